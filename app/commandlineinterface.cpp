@@ -182,8 +182,7 @@ int CommandLineInterface::listInstalledPackages()
         return 1;
     m_core->setPackageManager();
     return guarded([this] {
-        m_core->listInstalledPackages(pattern());
-        return 0;
+        return m_core->listInstalledPackages(pattern()) ? 0 : 1;
     });
 }
 
@@ -317,7 +316,10 @@ bool CommandLineInterface::setTargetDir()
         qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
             << "No target directory specified, using default value:" << directory;
     }
-    if (!m_core->installationAllowedToDirectory(directory)) {
+    QString refusal;
+    if (!m_core->installationAllowedToDirectory(directory, &refusal)) {
+        if (!refusal.isEmpty())
+            m_failures.append(refusal);
         m_failures.append(Tavlo::PackageManagerCore::tr("Nothing was installed: the target directory %1 "
                                                         "was not accepted.").arg(directory));
         return false;

@@ -49,8 +49,8 @@ class SDKApp : public T
 public:
     explicit SDKApp(int &argc, char **argv)
         : T(argc, argv)
-        , m_runCheck(QDir::tempPath() + QLatin1Char('/') + QCoreApplication::applicationName()
-                     + QLatin1String("1234865.lock"))
+        , m_runCheck(QDir::tempPath() + QLatin1Char('/')
+                     + RunOnceChecker::lockFileName(QCoreApplication::applicationName()))
     {
         // The process entry has validated the command line already.
         m_parser.parse(QCoreApplication::arguments());
@@ -160,6 +160,7 @@ public:
         // the installation, hold the lock only while the core tidies.
         const bool readOnly = isCommandLineInterface && readsOnly(options);
         const bool changesFromStart = isCommandLineInterface && !readOnly;
+        Tavlo::PackageManagerCore::setReadsOnly(readOnly);
         if (magicMarker != Tavlo::BinaryMarker::Installer
             && !lockInstallation(changesFromStart, errorMessage)) {
             return false;
@@ -168,6 +169,7 @@ public:
                                                mode, userArguments(), isCommandLineInterface);
         if (!changesFromStart)
             Tavlo::InstallationLock::instance().release();
+        m_core->setReadOnlyCommand(readOnly);
 
         // Headless runs keep English and load no translation.
         QLocale lang(QLocale::English);
@@ -438,13 +440,16 @@ public:
     static QString ownCachePrefix() { return QCoreApplication::applicationName() + QLatin1String("-cache-"); }
 
     // What runs that were killed left in the temporary folder: the folders
-    // of the repositories' descriptions and the caches of read-only
-    // commands. Those of runs still going stay.
+    // of the repositories' descriptions, the caches of read-only commands
+    // and the single-instance locks of any installer or maintenance tool.
+    // Those of runs still going stay.
     static void removeLeftoversOfKilledRuns()
     {
-        const QStringList removed = Tavlo::RunMark::removeLeftovers(
-            QDir::tempPath(), { QStringLiteral("remoterepo-"), ownCachePrefix() });
-        for (const QString &path : removed) {
+        QStringList removed = Tavlo::RunMark::removeLeftovers(
+            QDir::tempPath(), { { QStringLiteral("remoterepo-"), Tavlo::RunMark::numberedSuffix() },
+                                { ownCachePrefix(), Tavlo::RunMark::temporaryDirSuffix() } });
+        removed += RunOnceChecker::removeStaleLocks(QDir::tempPath());
+        for (const QString &path : std::as_const(removed)) {
             qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
                 << "Removed what a killed run left:" << QDir::toNativeSeparators(path);
         }

@@ -38,6 +38,12 @@ bool PlacementClaims::isRunning() const
     return m_runs > 0;
 }
 
+quint64 PlacementClaims::bytesHeld() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_paths.bytesHeld();
+}
+
 QString PlacementClaims::claim(const QString &path, const QString &owner, Kind kind,
                               const QStringList &passed, QString *linkPath)
 {

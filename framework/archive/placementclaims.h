@@ -48,6 +48,9 @@ public:
     };
 
     bool isRunning() const;
+    // What the record of the run's claims holds; it grows with the paths
+    // placed until the run closes.
+    quint64 bytesHeld() const;
     // Records that owner is about to place an entry of kind at the
     // absolute, clean path. Made before anything of the entry is on disk.
     // Unless the path leads through a link another owner claimed, at a

@@ -7,6 +7,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,6 +46,26 @@ int makeLink(const char *from, const char *to)
     return ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (isDirectory(info))
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+// Entries of the installation that belong to no state of it: the snapshot's
+// folders, and the lock files of the runs (a lock put back would take the
+// running one's place).
+bool isRunEntry(const QString &relativePath)
+{
+    const QString top = relativePath.section(QLatin1Char('/'), 0, 0);
+    if (top.startsWith(InstallationSnapshot::folderName()))
+        return true;
+    return top == relativePath && relativePath.endsWith(QLatin1String(".lock"));
+}
+
 } // namespace
 
 InstallationSnapshot::Linker &InstallationSnapshot::linker()
@@ -61,7 +82,8 @@ InstallationSnapshot::InstallationSnapshot(const QString &directory)
 
 InstallationSnapshot::~InstallationSnapshot()
 {
-    discard();
+    if (m_taken)
+        discard();
 }
 
 QString InstallationSnapshot::folderName()
@@ -69,17 +91,63 @@ QString InstallationSnapshot::folderName()
     return QStringLiteral(".installation-snapshot");
 }
 
+namespace {
+
+QString partialName(const QString &snapshot)
+{
+    return snapshot + QLatin1String(".partial");
+}
+
+QString discardedName(const QString &snapshot)
+{
+    return snapshot + QLatin1String(".discarded");
+}
+
+// Written into a snapshot once all links are made. A snapshot without it
+// names only some files, and what it lacks is not taken for added.
+QString wholeMark(const QString &snapshot)
+{
+    return snapshot + QLatin1Char('/') + InstallationSnapshot::folderName() + QLatin1String(".whole");
+}
+
+} // namespace
+
+bool InstallationSnapshot::isUnfinishedFolder(const QString &name)
+{
+    return name == partialName(folderName()) || name == discardedName(folderName());
+}
+
+bool InstallationSnapshot::isLeftIn(const QString &directory)
+{
+    return isDirectory(QFileInfo(QDir(directory).filePath(folderName())));
+}
+
+bool InstallationSnapshot::adopt()
+{
+    m_taken = isLeftIn(m_directory);
+    m_whole = m_taken && QFileInfo::exists(wholeMark(m_snapshot));
+    return m_taken;
+}
+
+QString InstallationSnapshot::savedPath(const QString &relativePath) const
+{
+    return m_snapshot + QLatin1Char('/') + relativePath;
+}
+
 bool InstallationSnapshot::take()
 {
     discard();
-    if (!QDir().mkpath(m_snapshot))
+    // Made under another name: a run killed while it links leaves no folder
+    // that a later run would take for a whole snapshot.
+    const QString partial = partialName(m_snapshot);
+    removeEntry(partial);
+    if (!QDir().mkpath(partial))
         return false;
-    m_taken = true;
     const QDir directory(m_directory);
     const QFileInfoList top = directory.entryInfoList(Everything);
     QStringList entries;
     for (const QFileInfo &info : top) {
-        if (info.fileName() == folderName())
+        if (isRunEntry(info.fileName()))
             continue;
         entries.append(info.absoluteFilePath());
         if (!isDirectory(info))
@@ -90,13 +158,13 @@ bool InstallationSnapshot::take()
     }
     for (const QString &path : std::as_const(entries)) {
         const QFileInfo info(path);
-        const QString link = m_snapshot + QLatin1Char('/') + directory.relativeFilePath(path);
+        const QString link = partial + QLatin1Char('/') + directory.relativeFilePath(path);
         if (isDirectory(info)) {
             // Its own mode, and room for the links inside.
             if (!QDir().mkpath(link)
                 || !QFile::setPermissions(link, info.permissions() | QFileDevice::ReadOwner
                                                     | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-                discard();
+                removeEntry(partial);
                 return false;
             }
             continue;
@@ -105,23 +173,34 @@ bool InstallationSnapshot::take()
             qCDebug(lcInstallerInstallLog).noquote()
                 << "No snapshot of" << QDir::toNativeSeparators(m_directory) << ":"
                 << QDir::toNativeSeparators(path) << std::strerror(errno);
-            discard();
+            removeEntry(partial);
             return false;
         }
     }
+    QFile mark(wholeMark(partial));
+    if (!mark.open(QIODevice::WriteOnly) || !mark.flush()
+        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(m_snapshot).constData()) != 0) {
+        removeEntry(partial);
+        return false;
+    }
+    m_taken = true;
+    m_whole = true;
     return true;
 }
 
-bool InstallationSnapshot::restore(const QStringList &last)
+bool InstallationSnapshot::restore(const QStringList &last, Added added)
 {
     if (!m_taken)
         return false;
+    bool ok = added == Added::Keep || !m_whole || removeAdded();
     const QDir snapshot(m_snapshot);
     QStringList files;
     QStringList directories;
     QDirIterator it(m_snapshot, Everything, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString relative = snapshot.relativeFilePath(it.next());
+        if (isRunEntry(relative))
+            continue;
         if (isDirectory(it.fileInfo()))
             directories.append(relative);
         else if (!last.contains(relative))
@@ -133,7 +212,6 @@ bool InstallationSnapshot::restore(const QStringList &last)
             lastFiles.append(relative);
     }
 
-    bool ok = true;
     // Folders first, so that empty ones come back too, in their own mode.
     std::sort(directories.begin(), directories.end());
     for (const QString &relative : std::as_const(directories)) {
@@ -146,7 +224,46 @@ bool InstallationSnapshot::restore(const QStringList &last)
     ok = putBack(files) && ok;
     // The last ones only when all else is back.
     ok = ok && putBack(lastFiles);
-    discard();
+    if (ok)
+        discard();
+    else
+        m_taken = false;
+    return ok;
+}
+
+bool InstallationSnapshot::removeAdded() const
+{
+    const QDir directory(m_directory);
+    QStringList added;
+    QDirIterator it(m_directory, Everything, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = directory.relativeFilePath(it.next());
+        if (isRunEntry(relative))
+            continue;
+        struct stat saved;
+        // Missing from the snapshot, or a folder where it has a file or the
+        // other way round.
+        if (::lstat(QFile::encodeName(savedPath(relative)).constData(), &saved) != 0
+            || S_ISDIR(saved.st_mode) != isDirectory(it.fileInfo())) {
+            added.append(relative);
+        }
+    }
+    std::sort(added.begin(), added.end());
+    QString removedFolder;
+    bool ok = true;
+    for (const QString &relative : std::as_const(added)) {
+        if (!removedFolder.isEmpty() && relative.startsWith(removedFolder))
+            continue;
+        const QString path = directory.filePath(relative);
+        removeEntry(path);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            qCWarning(lcInstallerInstallLog).noquote()
+                << "Cannot remove" << QDir::toNativeSeparators(path) << ", which the run added.";
+            ok = false;
+        } else {
+            removedFolder = relative + QLatin1Char('/');
+        }
+    }
     return ok;
 }
 
@@ -158,9 +275,24 @@ bool InstallationSnapshot::putBack(const QStringList &relativePaths) const
         const QString path = m_directory + QLatin1Char('/') + relative;
         if (sameEntry(saved, path))
             continue;
-        if (std::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()) != 0) {
+        // A second link under a free name, renamed into place: the snapshot
+        // stays whole until everything is back, so that a restore cut short
+        // can be done again.
+        QByteArray placed;
+        int linked = -1;
+        for (int attempt = 0; attempt < 8 && linked != 0; ++attempt) {
+            placed = QFile::encodeName(path + QLatin1String(".restoring-")
+                                       + QString::number(QRandomGenerator::global()->generate(), 36));
+            linked = linker()(QFile::encodeName(saved).constData(), placed.constData());
+            if (linked != 0 && errno != EEXIST)
+                break;
+        }
+        if (linked != 0 || std::rename(placed.constData(), QFile::encodeName(path).constData()) != 0) {
+            const int error = errno;
+            if (linked == 0)
+                ::unlink(placed.constData());
             qCWarning(lcInstallerInstallLog).noquote()
-                << "Cannot put back" << QDir::toNativeSeparators(path) << ":" << std::strerror(errno);
+                << "Cannot put back" << QDir::toNativeSeparators(path) << ":" << std::strerror(error);
             ok = false;
         }
     }
@@ -169,13 +301,22 @@ bool InstallationSnapshot::putBack(const QStringList &relativePaths) const
 
 void InstallationSnapshot::discard()
 {
-    // A link in its place is removed, never followed.
+    // A link in its place is removed, never followed; a folder is renamed
+    // first, so that a run killed while it deletes leaves no part of it
+    // under the snapshot's name.
     const QFileInfo info(m_snapshot);
-    if (info.isSymLink() || info.isFile())
+    if (isDirectory(info)) {
+        const QString discarded = discardedName(m_snapshot);
+        removeEntry(discarded);
+        if (std::rename(QFile::encodeName(m_snapshot).constData(), QFile::encodeName(discarded).constData()) == 0)
+            removeEntry(discarded);
+        else
+            removeEntry(m_snapshot);
+    } else if (info.exists() || info.isSymLink()) {
         QFile::remove(m_snapshot);
-    else if (info.isDir())
-        QDir(m_snapshot).removeRecursively();
+    }
     m_taken = false;
+    m_whole = false;
 }
 
 } // namespace Tavlo

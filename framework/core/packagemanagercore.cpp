@@ -23,6 +23,7 @@ namespace {
 // those the components read are kept by ComponentSwitches.
 bool sCreateLocalRepositoryFromBinary = false;
 int sMaxConcurrentOperations = 0;
+bool sReadsOnly = false;
 
 } // namespace
 
@@ -120,6 +121,16 @@ void PackageManagerCore::setMaxConcurrentOperations(int count)
     sMaxConcurrentOperations = count;
 }
 
+bool PackageManagerCore::readsOnly()
+{
+    return sReadsOnly;
+}
+
+void PackageManagerCore::setReadsOnly(bool readsOnly)
+{
+    sReadsOnly = readsOnly;
+}
+
 QFont PackageManagerCore::virtualComponentsFont()
 {
     return ComponentSwitches::virtualComponentsFont();
@@ -153,6 +164,16 @@ QString PackageManagerCore::error() const
 QString PackageManagerCore::keptLogFileName()
 {
     return d_func()->keptLogFileName();
+}
+
+void PackageManagerCore::setReadOnlyCommand(bool readOnly)
+{
+    d_func()->m_readOnlyCommand = readOnly;
+}
+
+bool PackageManagerCore::isReadOnlyCommand() const
+{
+    return d_func()->m_readOnlyCommand;
 }
 
 QStringList PackageManagerCore::repositoryFailures() const

@@ -93,6 +93,10 @@ public:
     static void setCreateLocalRepositoryFromBinary(bool create);
     static int maxConcurrentOperations();
     static void setMaxConcurrentOperations(int count);
+    // The command only reads the installation (list, search, check-updates):
+    // what an interrupted run left is told of, not put right.
+    static bool readsOnly();
+    static void setReadsOnly(bool readsOnly);
     static QFont virtualComponentsFont();
     static void setVirtualComponentsFont(const QFont &font);
 
@@ -105,8 +109,13 @@ public:
     QString passwordKeyFileName() const override;
     QString error() const;
     // Where the log of a failed or canceled installation is kept: the
-    // roll-back removes the target and the log in it. Made on first call.
+    // roll-back removes the target and the log in it. Made on first call;
+    // empty for a command that changes nothing.
     QString keptLogFileName();
+    // A command that changes nothing (list, search, check-updates): a failed
+    // one keeps no log, and an installer's writes none.
+    void setReadOnlyCommand(bool readOnly);
+    bool isReadOnlyCommand() const;
     // "URL: reason" of each repository the last fetch could not read while
     // others answered.
     QStringList repositoryFailures() const;
@@ -322,7 +331,9 @@ public:
     Status createOfflineInstaller(const QStringList &componentsToAdd, HybridInstaller hybrid);
     bool listAvailablePackages(const QString &regexp = QString(),
                                const QHash<QString, QString> &filters = QHash<QString, QString>());
-    void listInstalledPackages(const QString &regexp = QString());
+    // False, with nothing listed, when the registry is there and cannot be
+    // read.
+    bool listInstalledPackages(const QString &regexp = QString());
     bool listAvailableAliases(const QString &regexp = QString());
     bool fetchPackagesWithFallbackRepositories(const QStringList &components, bool &fallBackReposFetched);
     bool checkComponentsForInstallation(const QStringList &components, QString &errorMessage,
@@ -341,7 +352,9 @@ public:
     Q_INVOKABLE qint64 requiredTemporaryDiskSpace() const;
     bool checkAvailableSpace();
     QString targetDirWarning(const QString &targetDirectory) const;
-    bool installationAllowedToDirectory(const QString &targetDirectory);
+    // A refused directory's reason, with the option that answers its
+    // question where one does, goes to refusal.
+    bool installationAllowedToDirectory(const QString &targetDirectory, QString *refusal = nullptr);
 
     // repositories and categories
     Q_INVOKABLE void addUserRepositories(const QStringList &repositories);

@@ -214,7 +214,7 @@ QString PackageManagerCore::targetDirWarning(const QString &targetDirectory) con
     return QString();
 }
 
-bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDirectory)
+bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDirectory, QString *refusal)
 {
     const QFileInfo fi(targetDirectory);
     if (!fi.exists())
@@ -224,6 +224,24 @@ bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDir
     const bool isDirectory = fi.isDir();
     if (isDirectory && dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
         return true;
+
+    const auto refused = [refusal](const QString &reason) {
+        if (refusal)
+            *refusal = reason;
+        return false;
+    };
+    // A question whose answer is No; its reason is its first line.
+    const auto asked = [&refused](const QString &question) {
+        if (MessageBoxHandler::warning(MessageBoxHandler::currentBestSuitParent(),
+                                       QLatin1String("OverwriteTargetDirectory"), tr("Warning"), question,
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes) {
+            return true;
+        }
+        return refused(question.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
+                       + tr("To install there without the question, use "
+                            "--auto-answer OverwriteTargetDirectory=Yes."));
+    };
 
     if (isDirectory) {
         const QString tool = targetDirectory + QLatin1Char('/') + settings().maintenanceToolName();
@@ -239,42 +257,34 @@ bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDir
                 missing.append(settings().configurationFileName());
             if (!toolExists)
                 missing.append(settings().maintenanceToolName());
-            return MessageBoxHandler::warning(MessageBoxHandler::currentBestSuitParent(),
-                       QLatin1String("OverwriteTargetDirectory"), tr("Warning"),
-                       tr("The directory %1 holds what an interrupted installation left: the "
-                          "installer's data without %2.\n"
-                          "Install over it (headless: --auto-answer OverwriteTargetDirectory=Yes) "
-                          "or delete the directory and install again.\n"
-                          "Do you want to continue?")
-                           .arg(QDir::toNativeSeparators(targetDirectory),
-                                missing.join(QLatin1String(" and "))),
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+            return asked(tr("The directory %1 holds what an interrupted installation left: the "
+                            "installer's data without %2.\n"
+                            "Install over it (headless: --auto-answer OverwriteTargetDirectory=Yes) "
+                            "or delete the directory and install again.\n"
+                            "Do you want to continue?")
+                             .arg(QDir::toNativeSeparators(targetDirectory),
+                                  missing.join(QLatin1String(" and "))));
         }
         if (toolExists) {
+            const QString reason = tr("The directory you selected already exists and contains an installation. "
+                                      "Choose a different target for installation.");
             MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
-                QLatin1String("TargetDirectoryInUse"), tr("Error"),
-                tr("The directory you selected already exists and contains an installation. "
-                   "Choose a different target for installation."),
-                QMessageBox::Ok);
-            return false;
+                QLatin1String("TargetDirectoryInUse"), tr("Error"), reason, QMessageBox::Ok);
+            return refused(reason);
         }
         // No is the default: Return must not accept a folder whose files a
         // later removal wipes with the installation.
-        return MessageBoxHandler::warning(MessageBoxHandler::currentBestSuitParent(),
-                   QLatin1String("OverwriteTargetDirectory"), tr("Warning"),
-                   tr("You have selected an existing, non-empty directory for installation.\n"
-                      "Note that it will be completely wiped on uninstallation of this application.\n"
-                      "It is not advisable to install into this directory as installation might fail.\n"
-                      "Do you want to continue?"),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return asked(tr("You have selected an existing, non-empty directory for installation.\n"
+                        "Note that it will be completely wiped on uninstallation of this application.\n"
+                        "It is not advisable to install into this directory as installation might fail.\n"
+                        "Do you want to continue?"));
     }
     if (fi.isFile() || fi.isSymLink()) {
+        const QString reason = tr("You have selected an existing file or symlink, please choose a different target "
+                                  "for installation.");
         MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
-            QLatin1String("WrongTargetDirectory"), tr("Error"),
-            tr("You have selected an existing file or symlink, please choose a different target "
-               "for installation."),
-            QMessageBox::Ok);
-        return false;
+            QLatin1String("WrongTargetDirectory"), tr("Error"), reason, QMessageBox::Ok);
+        return refused(reason);
     }
     return true;
 }

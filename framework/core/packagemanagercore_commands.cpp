@@ -94,20 +94,26 @@ struct Choice {
     int result;
 };
 
-// The line that tells how to answer a question without being asked.
-void logAnswerOption(const char *option)
+// The line that tells how to answer without being asked: the option of one
+// question, or every option the questions still to come need.
+QString answerOptionLine(const QStringList &options)
 {
-    qCDebug(lcInstallerInstallLog).noquote().nospace()
-        << "To answer this question without input, use " << option << ".";
+    if (options.size() == 1)
+        return QStringLiteral("To answer this question without input, use %1.").arg(options.first());
+    return QStringLiteral("To answer these questions without input, use %1 and %2.")
+        .arg(options.mid(0, options.size() - 1).join(QLatin1String(", ")), options.last());
 }
 
 // Asks until one of the choices is given. End of input refuses: no answer
 // can come any more. Without a terminal nobody can answer: that is an error.
-int askChoice(const char *prompt, std::initializer_list<Choice> choices, int refusal, const char *option)
+// Either way the options that answer without input are among the command's
+// failures, which standard error shows whatever the logging rules.
+int askChoice(PackageManagerCorePrivate *d, const char *prompt, std::initializer_list<Choice> choices,
+              int refusal, const QStringList &options)
 {
     if (LoggingHandler::instance().outputRedirected()) {
         qCDebug(lcInstallerInstallLog).noquote() << QLatin1String(prompt);
-        logAnswerOption(option);
+        d->logCommandFailure(answerOptionLine(options));
         throw Error(QCoreApplication::translate("Tavlo::PackageManagerCore",
             "User input is required but the output device is not associated with a terminal."));
     }
@@ -121,7 +127,7 @@ int askChoice(const char *prompt, std::initializer_list<Choice> choices, int ref
         }
         if (answer.isNull()) {
             qCDebug(lcInstallerInstallLog) << "No answer can be read, end of input.";
-            logAnswerOption(option);
+            d->logCommandFailure(answerOptionLine({ options.first() }));
             return refusal;
         }
         const QString text = QString::fromLocal8Bit(answer);
@@ -135,25 +141,44 @@ int askChoice(const char *prompt, std::initializer_list<Choice> choices, int ref
     }
 }
 
-bool askUserConfirmCommand()
+const QLatin1String scConfirmOption("--confirm-command");
+
+bool askUserConfirmCommand(PackageManagerCorePrivate *d)
 {
-    qCDebug(lcInstallerInstallLog) << "Do you want to continue?";
-    return askChoice("Yes|No", { { "Yes", "Y", 1 }, { "No", "N", 0 } }, 0, "--confirm-command") == 1;
+    LoggingHandler::instance().showWithQuestion(QStringLiteral("Do you want to continue?"));
+    return askChoice(d, "Yes|No", { { "Yes", "Y", 1 }, { "No", "N", 0 } }, 0, { scConfirmOption }) == 1;
+}
+
+// What the confirmation asks about: shown with it where it is asked, else
+// only logged.
+void tellBeforeConfirmation(const PackageManagerCorePrivate *d, const QString &text)
+{
+    if (d->m_autoConfirmCommand)
+        qCDebug(lcInstallerInstallLog).noquote() << text;
+    else
+        LoggingHandler::instance().showWithQuestion(text);
 }
 
 enum LicenseAnswer { Reject, Accept, Show };
 
-bool askUserAcceptLicense(const QString &name, const QString &text)
+bool askUserAcceptLicense(PackageManagerCorePrivate *d, const QString &name, const QString &text)
 {
-    qCDebug(lcInstallerInstallLog) << "You must accept the terms contained in the following license "
-                                      "agreement before continuing with the installation:" << name;
+    LoggingHandler &logging = LoggingHandler::instance();
+    logging.showWithQuestion(QStringLiteral("You must accept the terms contained in the following license "
+                                            "agreement before continuing with the installation: \"%1\"")
+                                 .arg(name));
+    // Without a terminal the run ends at this question: the options name
+    // what the confirmation after the licences needs too.
+    QStringList options{ QStringLiteral("--accept-licenses") };
+    if (!d->m_autoConfirmCommand)
+        options.append(scConfirmOption);
     while (true) {
-        const int answer = askChoice("Accept|Reject|Show",
+        const int answer = askChoice(d, "Accept|Reject|Show",
             { { "Accept", "A", Accept }, { "Reject", "R", Reject }, { "Show", "S", Show } }, Reject,
-            "--accept-licenses");
+            options);
         if (answer != Show)
             return answer == Accept;
-        qCDebug(lcInstallerInstallLog).noquote() << text;
+        logging.showWithQuestion(text);
     }
 }
 
@@ -176,7 +201,7 @@ bool acceptLicenseAgreements(PackageManagerCore *core, PackageManagerCorePrivate
             return a.compare(b, Qt::CaseInsensitive) < 0;
         });
         for (const QString &name : qAsConst(names)) {
-            if (d->m_autoAcceptLicenses || askUserAcceptLicense(name, licenses.value(name))) {
+            if (d->m_autoAcceptLicenses || askUserAcceptLicense(d, name, licenses.value(name))) {
                 qCDebug(lcInstallerInstallLog) << "License" << name << "accepted by user.";
             } else {
                 d->logCommandFailure(QStringLiteral("License \"%1\" not accepted by user. Aborting.").arg(name));
@@ -224,13 +249,15 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
     // The post-load scripts may have changed the selection or its values.
     if (!core->recalculateAllComponentsIfObserved())
         return false;
-    qCDebug(lcInstallerInstallLog).noquote() << htmlToString(core->componentResolveReasons());
+    // What goes and what comes, and the space it takes, are what the
+    // confirmation asks about.
+    tellBeforeConfirmation(d, htmlToString(core->componentResolveReasons()));
 
     const bool enoughSpace = core->checkAvailableSpace();
-    qCDebug(lcInstallerInstallLog).noquote() << core->availableSpaceMessage();
+    tellBeforeConfirmation(d, core->availableSpaceMessage());
     if (!enoughSpace)
         d->noteCommandFailure(core->availableSpaceMessage());
-    if (!enoughSpace || (!d->m_autoConfirmCommand && !askUserConfirmCommand())) {
+    if (!enoughSpace || (!d->m_autoConfirmCommand && !askUserConfirmCommand(d))) {
         d->logCommandFailure(QStringLiteral("Installation aborted."));
         return false;
     }
@@ -483,8 +510,8 @@ PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
 {
     Q_D(PackageManagerCore);
     setCompleteUninstallation(true);
-    qCDebug(lcInstallerInstallLog) << "Complete uninstallation was chosen.";
-    if (!d->m_autoConfirmCommand && !askUserConfirmCommand()) {
+    tellBeforeConfirmation(d, QStringLiteral("Complete uninstallation was chosen."));
+    if (!d->m_autoConfirmCommand && !askUserConfirmCommand(d)) {
         d->logCommandFailure(QStringLiteral("Uninstallation aborted."));
         return status();
     }

@@ -65,7 +65,8 @@ void PackageManagerCorePrivate::prepareDownloadJob(DownloadArchivesJob *job,
     connect(job, &DownloadArchivesJob::hashDownloadReady, this,
             &PackageManagerCorePrivate::addPathForDeletion);
     coordinator->registerPartProgress(job, SIGNAL(progressChanged(double)), share);
-    connect(job, &DownloadArchivesJob::fileDownloadReady, this, [registered] { ++*registered; });
+    // Lives as long as the job, which the caller declares after the count.
+    connect(job, &DownloadArchivesJob::fileDownloadReady, job, [registered] { ++*registered; });
     // The label lets events through: a cancel taken there reaches the job,
     // which then never starts.
     coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n')
@@ -101,8 +102,8 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     if (archivesToDownload.isEmpty())
         return 0;
 
-    DownloadArchivesJob job(this, QStringLiteral("downloadArchiveJob"));
     int registered = 0;
+    DownloadArchivesJob job(this, QStringLiteral("downloadArchiveJob"));
     d->prepareDownloadJob(&job, archivesToDownload, totalSize, partProgressSize, &registered);
 
     // The archives go to the user's own temporary folder: fetched with the

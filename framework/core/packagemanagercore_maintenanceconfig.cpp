@@ -264,13 +264,14 @@ void PackageManagerCorePrivate::removeLeftoversOfKilledRuns(const QString &direc
             lock.unlock();
     }
 
-    // The snapshot of a run killed before its end; what it changed is pending.
-    InstallationSnapshot snapshot(directory);
-    if (QFileInfo(dir.filePath(InstallationSnapshot::folderName())).isDir()) {
-        snapshot.discard();
-        qCDebug(lcInstallerInstallLog).noquote()
-            << "Removed" << QDir::toNativeSeparators(dir.filePath(InstallationSnapshot::folderName()))
-            << "that an earlier run left.";
+    // A snapshot being made or deleted when its run was killed; a whole one
+    // is the installation's last whole state and is restored, not removed.
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &folder : folders) {
+        if (InstallationSnapshot::isUnfinishedFolder(folder) && QDir(dir.filePath(folder)).removeRecursively()) {
+            qCDebug(lcInstallerInstallLog).noquote()
+                << "Removed" << QDir::toNativeSeparators(dir.filePath(folder)) << "that an earlier run left.";
+        }
     }
 
     // The temporaries of files that are written beside the old one and

@@ -101,34 +101,34 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
     spent.setHeld(true);
 
     QEventLoop loop;
-    DownloadArchivesJob job(m_core, QStringLiteral("downloadArchiveJob"));
     int registered = 0;
+    DownloadArchivesJob job(m_core, QStringLiteral("downloadArchiveJob"));
     prepareDownloadJob(&job, archives, totalSize, downloadPart, &registered);
     QStringList arrived;
     // Each archive counts once, however often it is told.
     QSet<QString> seen;
     bool jobDone = false;
-    connect(&job, &DownloadArchivesJob::resourceReady, &loop,
-            [&](const QString &name, const QString &file) {
-                spent.arrived(name, file);
-                arrived.append(name);
-                loop.quit();
-            });
-    connect(&job, &Job::finished, &loop, [&] { jobDone = true; loop.quit(); });
-
     ConcurrentOperationRunner runner;
     // Each archive's decoder is counted before its extraction can start.
     DecoderConcurrency decoders(PackageManagerCore::maxConcurrentOperations());
     runner.setMaxThreadCount(decoders.count());
-    connect(&job, &DownloadArchivesJob::resourceReady, &runner,
-            [&](const QString &, const QString &file) {
+    QList<std::pair<UpdateOperation *, bool>> ended;
+    // The context of the connections that reach the locals above: declared
+    // after them, it ends them first, so that what the job and the runner
+    // tell while they end reaches none of them.
+    QObject locals;
+    connect(&job, &DownloadArchivesJob::resourceReady, &locals,
+            [&](const QString &name, const QString &file) {
+                spent.arrived(name, file);
+                arrived.append(name);
                 if (decoders.addArchive(file))
                     runner.setMaxThreadCount(decoders.count());
+                loop.quit();
             });
+    connect(&job, &Job::finished, &locals, [&] { jobDone = true; loop.quit(); });
     connect(m_core, &PackageManagerCore::installationInterrupted, &runner,
             &ConcurrentOperationRunner::cancel);
-    QList<std::pair<UpdateOperation *, bool>> ended;
-    connect(&runner, &ConcurrentOperationRunner::operationFinished, &loop,
+    connect(&runner, &ConcurrentOperationRunner::operationFinished, &locals,
             [&](UpdateOperation *operation, bool result) {
                 ended.append({ operation, result });
                 loop.quit();
@@ -229,6 +229,9 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
         for (const auto &[operation, result] : steps) {
             if (backedUp.contains(operation)) {
                 results.insert(operation, result);
+                // What it placed stays to the end of the run.
+                if (decoders.addFinishedExtraction(operation->value(QStringLiteral("files"))))
+                    runner.setMaxThreadCount(decoders.count());
                 spent.performed(operation, result && operation->error() == UpdateOperation::NoError);
                 showCompleted();
                 continue;

@@ -7,6 +7,7 @@
 #include "filedownloaderfactory.h"
 #include "globals.h"
 #include "installationlock.h"
+#include "keptlogs.h"
 #include "localpackagehub.h"
 #include "packagemanagercoredata.h"
 #include "packagemanagerproxyfactory.h"
@@ -106,8 +107,10 @@ void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params
 
     if (!isInstaller()) {
         // What is left of a run that another process is still making is not a leftover.
-        if (!InstallationLock::instance().isHeldElsewhere())
+        if (!InstallationLock::instance().isHeldElsewhere()) {
             removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
+            restoreInterruptedRun(QCoreApplication::applicationDirPath());
+        }
         readMaintenanceConfigFiles(QCoreApplication::applicationDirPath());
         InstallationLock::instance().watch(componentsXmlPath());
         m_data->setUserDefinedVariables(params);
@@ -476,16 +479,10 @@ void PackageManagerCorePrivate::runOperationsSanityCheck()
 // link someone else put there.
 QString PackageManagerCorePrivate::keptLogFileName()
 {
-    if (!m_keptLogFileName.isEmpty())
+    if (!m_keptLogFileName.isEmpty() || m_readOnlyCommand)
         return m_keptLogFileName;
-    const QString logFileName = m_core->value(QStringLiteral("LogFileName"),
-                                              QStringLiteral("InstallationLog.txt"));
-    const QFileInfo info(logFileName);
-    QTemporaryFile file(QDir::temp().absoluteFilePath(info.completeBaseName()
-        + QLatin1String("-XXXXXX.") + (info.suffix().isEmpty() ? QStringLiteral("txt") : info.suffix())));
-    file.setAutoRemove(false);
-    if (file.open())
-        m_keptLogFileName = file.fileName();
+    m_keptLogFileName = KeptLogs(m_core->value(QStringLiteral("LogFileName"),
+                                               QStringLiteral("InstallationLog.txt"))).create();
     return m_keptLogFileName;
 }
 
@@ -505,25 +502,36 @@ public:
 
 } // namespace
 
+// Writes what the run logged until now to the kept log; the oldest kept logs
+// past the newest few go, so that failed runs do not fill the folder.
+bool PackageManagerCorePrivate::flushKeptLog(const QString &kept)
+{
+    VerboseWriter *writer = VerboseWriter::instance();
+    writer->setFileName(kept);
+    KeptLogOutput output;
+    const bool written = writer->flush(&output);
+    if (written)
+        m_keptLogWritten = true;
+    KeptLogs(m_core->value(QStringLiteral("LogFileName"), QStringLiteral("InstallationLog.txt"))).prune();
+    return written;
+}
+
 // What the run logged until now, in the kept log, so that the file is whole
 // when the finished page names it.
 QString PackageManagerCorePrivate::writeKeptLog()
 {
     const QString kept = keptLogFileName();
-    VerboseWriter *writer = VerboseWriter::instance();
-    if (kept.isEmpty() || !writer)
-        return kept;
-    writer->setFileName(kept);
-    KeptLogOutput output;
-    if (writer->flush(&output))
-        m_keptLogWritten = true;
+    if (!kept.isEmpty() && VerboseWriter::instance())
+        flushKeptLog(kept);
     return kept;
 }
 
 void PackageManagerCorePrivate::writeInstallationLog()
 {
     VerboseWriter *writer = VerboseWriter::instance();
-    if (!writer)
+    // An installer's command that changes nothing has no installation to
+    // log into, nor a failure to keep.
+    if (!writer || (m_readOnlyCommand && isInstaller()))
         return;
 
     const bool failedInstaller = isInstaller()
@@ -537,10 +545,8 @@ void PackageManagerCorePrivate::writeInstallationLog()
         }
         const QString kept = keptLogFileName();
         if (!kept.isEmpty()) {
-            writer->setFileName(kept);
-            KeptLogOutput output;
             try {
-                writer->flush(&output);
+                flushKeptLog(kept);
             } catch (...) {
             }
             return;

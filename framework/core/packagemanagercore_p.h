@@ -304,9 +304,15 @@ public:
     void writeInstallationLog();
     QString keptLogFileName();
     QString writeKeptLog();
+    bool flushKeptLog(const QString &kept);
     // Removes what a killed run left beside the registry and the
     // maintenance tool's files: save-file temporaries and stale locks.
     void removeLeftoversOfKilledRuns(const QString &directory);
+    // What a killed run left in the installation (its snapshot, pending
+    // marks): put back before this run changes anything, or only told of
+    // by a run that reads.
+    void restoreInterruptedRun(const QString &directory);
+    void rereadStoredOperations();
 
 public:
     LumoUpdater::UpdateFinder *m_updateFinder = nullptr;
@@ -447,6 +453,7 @@ public:
     QString m_keptLogFileName;
     QStringList m_repositoryFailures;
     bool m_keptLogWritten = false;
+    bool m_readOnlyCommand = false;
     QString m_interruptionCause;
 };
 

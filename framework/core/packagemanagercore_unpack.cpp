@@ -212,6 +212,13 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
     sortLargestFirst(&unpackOperations);
     coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Unpacking components..."));
     runner.setType(UpdateOperation::Perform);
+    // What an extraction placed stays to the end of the run: the room of
+    // those still to start is smaller by it.
+    connect(&runner, &ConcurrentOperationRunner::operationFinished, &runner,
+            [&decoders, &runner](UpdateOperation *operation, bool) {
+                if (decoders.addFinishedExtraction(operation->value(QStringLiteral("files"))))
+                    runner.setMaxThreadCount(decoders.count());
+            });
 
     const QString error = recordUnpackResults(unpackOperations, runner.run());
     if (adminRightsGained)

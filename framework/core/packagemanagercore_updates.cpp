@@ -210,12 +210,13 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         progress->emitLabelAndDetailTextChanged(tr("Preparing the installation..."));
         m_core->downloadNeededArchives(downloadPart);
 
+        // The snapshot holds the installation as it was, the registry before
+        // the marks: a run killed from here on is undone by the next run.
+        if (!snapshot.take()) {
+            qCDebug(lcInstallerInstallLog).noquote()
+                << "A stopped run cannot put back the files of the components it changes.";
+        }
         if (!undoOperations.isEmpty()) {
-            // The snapshot holds the registry as it was, before the marks.
-            if (!snapshot.take()) {
-                qCDebug(lcInstallerInstallLog).noquote()
-                    << "A stopped run cannot put back the files of the components it changes.";
-            }
             if (!markPending(m_localPackageHub.get(), undoOperations)) {
                 throw Error(tr("Cannot write the list of installed components to %1.")
                                 .arg(QDir::toNativeSeparators(m_localPackageHub->fileName())));
@@ -620,11 +621,36 @@ bool PackageManagerCore::listAvailablePackages(const QString &regexp,
     return true;
 }
 
-void PackageManagerCore::listInstalledPackages(const QString &regexp)
+bool PackageManagerCore::listInstalledPackages(const QString &regexp)
 {
     Q_D(PackageManagerCore);
     setPackageViewer();
-    const QMap<QString, LumoUpdater::LocalPackage> installed = d->localInstalledPackages();
+    QMap<QString, LumoUpdater::LocalPackage> installed = d->localInstalledPackages();
+    // An empty list would say that nothing is installed; a registry that
+    // is not there says so, one that does not read fails, with its words.
+    const int error = d->m_localPackageHub->error();
+    if (error != LumoUpdater::LocalPackageHub::NoError && error != LumoUpdater::LocalPackageHub::NotRead) {
+        d->m_commandFailures.append(d->m_localPackageHub->errorString());
+        return false;
+    }
+    // A killed run's snapshot holds the registry it is restored to: the
+    // components that differ from it are part-changed, the ones it was
+    // removing among them.
+    const QString registry = d->componentsXmlPath();
+    const InstallationSnapshot snapshot(QFileInfo(registry).absolutePath());
+    const QString saved = snapshot.savedPath(QFileInfo(registry).fileName());
+    if (InstallationSnapshot::isLeftIn(QFileInfo(registry).absolutePath()) && QFileInfo::exists(saved)) {
+        LumoUpdater::LocalPackageHub before;
+        before.setFileName(saved);
+        for (const LumoUpdater::LocalPackage &package : before.packageInfos()) {
+            const auto it = installed.constFind(package.name);
+            if (it == installed.cend() || it->version != package.version
+                || it->lastUpdateDate != package.lastUpdateDate) {
+                installed[package.name] = package;
+                installed[package.name].pending = true;
+            }
+        }
+    }
     if (!regexp.isEmpty())
         qCDebug(lcInstallerInstallLog) << "Searching packages with regular expression:" << regexp;
 
@@ -635,6 +661,7 @@ void PackageManagerCore::listInstalledPackages(const QString &regexp)
             kept.append(package);
     }
     LoggingHandler::instance().printLocalPackageInformation(kept);
+    return true;
 }
 
 } // namespace Tavlo

@@ -153,6 +153,28 @@ bool LoggingHandler::shownWhereErrorsGo(const QString &text) const
     return d->shownTexts.contains(qHash(trimmed(text)));
 }
 
+void LoggingHandler::warnWhereErrorsGo(const QString &text) const
+{
+    qCWarning(lcInstallerInstallLog).noquote() << text;
+    if (!shownWhereErrorsGo(text)) {
+        std::fprintf(stderr, "Warning: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
+
+bool LoggingHandler::showsInstallLog() const
+{
+    return isVerbose() && lcInstallerInstallLog().isDebugEnabled();
+}
+
+void LoggingHandler::showWithQuestion(const QString &text)
+{
+    const bool shown = showsInstallLog();
+    qCDebug(lcInstallerInstallLog).noquote() << text;
+    if (!shown)
+        writeToStdout(text.toLocal8Bit() + '\n');
+}
+
 QString LoggingHandler::trimmed(const QString &message)
 {
     QString text = message;

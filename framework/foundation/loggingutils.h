@@ -45,6 +45,16 @@ public:
     // output is the file that standard error writes to (a terminal, or
     // 2>&1): a line for standard error would show there a second time.
     bool shownWhereErrorsGo(const QString &text) const;
+    // Logs the text as a warning and writes it to standard error as well,
+    // unless the log line just showed there.
+    void warnWhereErrorsGo(const QString &text) const;
+    // Whether a debug message of the installation log reaches standard output.
+    bool showsInstallLog() const;
+    // What a console question asks and what it concerns: a debug message of
+    // the installation log, and the text itself on standard output where
+    // the log does not show it there (a rule switched the log off, or no
+    // verbosity), so that no logging rule leaves the question unsaid.
+    void showWithQuestion(const QString &text);
 
     // Machine-readable listings of the headless commands, written to
     // standard output as they are (not through the message handler).

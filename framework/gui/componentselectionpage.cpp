@@ -275,21 +275,33 @@ void ComponentSelectionPagePrivate::showRepositoryCategories()
 
 // With its header shown the list is never narrower than its columns, each
 // as wide as its contents: the rest of the window gives way instead of the
-// list scrolling sideways.
+// list scrolling sideways, as long as the window fits its screen. Past
+// that the columns give way: their texts are elided and the list scrolls.
 void ComponentSelectionPagePrivate::fitTreeToColumns()
 {
-    if (m_treeView->isHeaderHidden()) {
-        m_treeView->setMinimumWidth(0);
+    m_treeView->setMinimumWidth(0);
+    if (m_treeView->isHeaderHidden())
         return;
-    }
     const QHeaderView *header = m_treeView->header();
     int columns = 0;
     for (int column = 0; column < header->count(); ++column) {
         if (!header->isSectionHidden(column))
             columns += qMax(header->sectionSize(column), header->sectionSizeHint(column));
     }
-    m_treeView->setMinimumWidth(columns + 2 * m_treeView->frameWidth()
-                                + m_treeView->verticalScrollBar()->sizeHint().width());
+    int wanted = columns + 2 * m_treeView->frameWidth() + m_treeView->verticalScrollBar()->sizeHint().width();
+    if (PackageManagerGui *wizard = q->gui()) {
+        // The pages share one frame: what the window takes beside it, less
+        // what the side bar can give up, and what the page takes beside the
+        // list at its least.
+        const QWidget *shown = wizard->currentPage() ? wizard->currentPage() : q;
+        int beside = wizard->width() - shown->width();
+        if (const QWidget *side = wizard->sideWidget())
+            beside -= qMax(0, side->width() - side->minimumSizeHint().width());
+        const int least = m_treeView->minimumSizeHint().width();
+        const int onPage = q->minimumSizeHint().width() - least;
+        wanted = qMin(wanted, qMax(least, wizard->largestSize().width() - beside - onPage));
+    }
+    m_treeView->setMinimumWidth(wanted);
 }
 
 void ComponentSelectionPagePrivate::updateTreeView()

@@ -171,14 +171,20 @@ void PackageManagerGui::connectCore()
 
 // -- sizes
 
-void PackageManagerGui::setMaxSize()
+QSize PackageManagerGui::largestSize() const
 {
     const QScreen *shown = screen();
     if (!shown)
-        return;
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QRect available = shown->availableGeometry();
     const int frameExtra = frameGeometry().height() - geometry().height();
-    setMaximumSize(available.width(), available.height() - frameExtra);
+    return QSize(available.width(), available.height() - frameExtra);
+}
+
+void PackageManagerGui::setMaxSize()
+{
+    if (screen())
+        setMaximumSize(largestSize());
 }
 
 void PackageManagerGui::showEvent(QShowEvent *event)
@@ -218,7 +224,8 @@ void PackageManagerGui::showEvent(QShowEvent *event)
 
 // What a page needs (a list's columns, a row of links) is never cut: the
 // window's minimum grows to the layout's; it never shrinks below the
-// configured one.
+// configured one, and never grows past the screen (the page's parts give
+// way there: a list's columns scroll).
 void PackageManagerGui::fitMinimumSizeToPage()
 {
     QWizardPage *shown = currentPage();
@@ -229,9 +236,11 @@ void PackageManagerGui::fitMinimumSizeToPage()
     // What the side bar can give up is not needed from the window.
     if (QWidget *side = sideWidget())
         lacking.rwidth() = qMax(0, lacking.width() - (side->width() - side->minimumSizeHint().width()));
-    if (lacking.width() == 0 && lacking.height() == 0)
-        return;
-    setMinimumSize(minimumSize().expandedTo(size() + lacking));
+    const QSize largest = largestSize();
+    if (lacking.width() != 0 || lacking.height() != 0)
+        setMinimumSize(minimumSize().expandedTo(size() + lacking).boundedTo(largest));
+    if (width() > largest.width() || height() > largest.height())
+        resize(size().boundedTo(largest));
 }
 
 void PackageManagerGui::dependsOnLocalInstallerBinary()

@@ -56,6 +56,9 @@ public:
 
     // Lays the buttons out again after a page changed the options.
     void updateButtonLayout();
+    // The largest size the window may take: its screen's available
+    // geometry, less the window frame's extra height.
+    QSize largestSize() const;
 
 Q_SIGNALS:
     void interrupted();

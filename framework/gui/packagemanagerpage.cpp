@@ -8,6 +8,7 @@
 #include "settings.h"
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 
 namespace Tavlo {
@@ -73,11 +74,19 @@ void PackageManagerPage::setColoredSubTitle(const QString &subTitle)
 void PackageManagerPage::setComplete(bool complete)
 {
     m_complete = complete;
-    if (QWizard *w = wizard()) {
-        if (QAbstractButton *next = w->button(QWizard::NextButton))
-            next->setFocus(Qt::OtherFocusReason);
-    }
+    // On a commit page the commit button stands where Next does; Next is
+    // hidden there.
+    QAbstractButton *next = nullptr;
+    if (QWizard *w = wizard())
+        next = w->button(isCommitPage() ? QWizard::CommitButton : QWizard::NextButton);
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
     emit completeChanged();
+    // The wizard enables the commit button only now, at the end of a run
+    // whose page has nothing else to take the keyboard; disabled, it took
+    // no focus.
+    if (next && complete && isCommitPage() && next->isEnabled() && QApplication::focusWidget() != next)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 void PackageManagerPage::setShowOnPageList(bool show)

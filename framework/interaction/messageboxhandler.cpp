@@ -47,6 +47,12 @@ void logAnswerOption(const QList<QMessageBox::StandardButton> &order, const QStr
         << standardButtonEnum().valueToKey(int(*accepting)) << " or --accept-messages.";
 }
 
+void writeQuestion(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
 QMessageBox::StandardButton showNewMessageBox(QWidget *parent, QMessageBox::Icon icon,
     const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton defaultButton)
@@ -72,7 +78,12 @@ QMessageBox::StandardButton showNewMessageBox(QWidget *parent, QMessageBox::Icon
         }
     }
 
+    const QPointer<QWidget> window = parent ? parent->window() : nullptr;
     const int result = box.exec();
+    // Without a window manager nobody gives the window back the keyboard:
+    // its default button and mnemonics would be dead.
+    if (window && window->isVisible())
+        window->activateWindow();
     if (result == -1)
         return QMessageBox::Cancel;
     return box.standardButton(box.clickedButton());
@@ -311,7 +322,14 @@ QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, 
         m_lastAnswerSource = AnswerSource::Fallback;
         if (options.isEmpty())
             return defaultButton;
+        // Where the log does not show the question, it is written here, and
+        // its choices are the prompt.
+        const bool prompted = !LoggingHandler::instance().showsInstallLog();
+        if (prompted)
+            writeQuestion(title + QLatin1String(": ") + htmlToString(text) + QLatin1Char('\n'));
         while (true) {
+            if (prompted)
+                writeQuestion(options + QLatin1String(": "));
             const ConsoleAnswer result = askAnswerFromUser(answer, buttons);
             if (result == ConsoleAnswer::Accepted) {
                 m_lastAnswerSource = AnswerSource::User;

@@ -2,6 +2,7 @@
 
 #include "archivefactory.h"
 #include "unziparchiveexception.h"
+#include "resultlock.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -31,12 +32,12 @@ void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
 
     std::unique_ptr<AbstractArchive> archive(ArchiveFactory::instance().create(m_archivePath));
     if (!archive) {
-        fi.reportException(UnzipArchiveException(tr("Unsupported archive \"%1\": no handler "
+        ResultLock::reportException(fi, UnzipArchiveException(tr("Unsupported archive \"%1\": no handler "
             "registered for file suffix \"%2\".").arg(m_archivePath, QFileInfo(m_archivePath).suffix())));
         return;
     }
     if (!archive->open(QIODevice::ReadOnly)) {
-        fi.reportException(UnzipArchiveException(tr("Cannot open file \"%1\" for reading: %2")
+        ResultLock::reportException(fi, UnzipArchiveException(tr("Cannot open file \"%1\" for reading: %2")
             .arg(QDir::toNativeSeparators(m_archivePath), archive->errorString())));
         return;
     }
@@ -49,7 +50,7 @@ void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
         ? archive->errorString().isEmpty() && archive->extract(m_targetDirectory, quint64(entries.size()))
         : archive->extract(m_targetDirectory);
     if (!extracted) {
-        fi.reportException(UnzipArchiveException(tr("Error while extracting archive \"%1\": %2")
+        ResultLock::reportException(fi, UnzipArchiveException(tr("Error while extracting archive \"%1\": %2")
             .arg(QDir::toNativeSeparators(m_archivePath), archive->errorString())));
         return;
     }
@@ -58,7 +59,7 @@ void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
         try {
             writeChecksumMarkers(entries);
         } catch (const UnzipArchiveException &exception) {
-            fi.reportException(exception);
+            ResultLock::reportException(fi, exception);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "updatecachetask.h"
 
 #include "cachetaskexception.h"
+#include "resultlock.h"
 #include "metadatacache.h"
 
 #include <QtCore/QFileInfo>
@@ -32,7 +33,7 @@ void UpdateCacheTask::doTask(QFutureInterface<void> &fi)
             // The cache owns what it took; the rest stays with the job.
             for (const QString &key : std::as_const(registered))
                 m_updates->remove(key);
-            fi.reportException(failure());
+            ResultLock::reportException(fi, failure());
             m_cache->sync();
             fi.reportFinished();
             return;
@@ -51,7 +52,7 @@ void UpdateCacheTask::doTask(QFutureInterface<void> &fi)
         m_cache->removeItem(QFileInfo(item->path()).fileName().toLatin1());
 
     if (!m_cache->sync())
-        fi.reportException(failure());
+        ResultLock::reportException(fi, failure());
     fi.reportFinished();
 }
 

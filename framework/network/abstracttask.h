@@ -7,6 +7,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QThreadPool>
 
+#include "resultlock.h"
+
 namespace Tavlo {
 
 // Work that runs on a pool thread and answers through a future of T.
@@ -34,9 +36,9 @@ QFuture<T> runTask(AbstractTask<T> *task, QThreadPool *pool = QThreadPool::globa
         try {
             task->doTask(futureInterface);
         } catch (const QException &e) {
-            futureInterface.reportException(e);
+            ResultLock::reportException(futureInterface, e);
         } catch (...) {
-            futureInterface.reportException(QUnhandledException(std::current_exception()));
+            ResultLock::reportException(futureInterface, QUnhandledException(std::current_exception()));
         }
         futureInterface.reportFinished();
     });

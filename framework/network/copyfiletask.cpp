@@ -1,6 +1,7 @@
 #include "copyfiletask.h"
 
 #include "filetaskobserver.h"
+#include "resultlock.h"
 #include "taskexception.h"
 
 #include <QtCore/QDir>
@@ -17,7 +18,7 @@ constexpr qint64 BlockSize = 32768;
 
 void fail(QFutureInterface<FileTaskResult> &fi, const QString &message)
 {
-    fi.reportException(TaskException(message));
+    ResultLock::reportException(fi, TaskException(message));
     fi.reportFinished();
 }
 

@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "knowncredentials.h"
 #include "metadownloadexception.h"
+#include "resultlock.h"
 #include "taskexception.h"
 
 #include <QtCore/QCoreApplication>
@@ -189,11 +190,8 @@ void Downloader::finishRun()
 
 void Downloader::reportException(const QException &exception)
 {
-    // QFutureInterface<T>::reportException() clears the results without the
-    // interface's lock while the main thread may be copying one of them
-    // (the results that a watcher announced); the base class only sets the
-    // exception, under the lock. The results go with the interface.
-    futureInterface->QFutureInterfaceBase::reportException(exception);
+    // The main thread may be reading a result that a watcher announced.
+    ResultLock::reportException(*futureInterface, exception);
 }
 
 QNetworkReply *Downloader::startDownload(const FileTaskItem &item, std::unique_ptr<HostRequestSlot> slot)

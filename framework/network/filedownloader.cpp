@@ -3,6 +3,7 @@
 
 #include "authenticationrequiredexception.h"
 #include "globals.h"
+#include "resultlock.h"
 #include "taskexception.h"
 
 #include <QtCore/QFileInfo>
@@ -217,6 +218,7 @@ void FileDownloader::startTask(Tavlo::AbstractFileTask *task, DownloadType type)
     QFutureInterface<Tavlo::FileTaskResult> fi;
     if (type == Archive) {
         d->m_archiveTask = owner;
+        d->m_archiveInterface = fi;
         d->m_archiveWatcher.setFuture(fi.future());
     } else {
         d->m_shaTask = owner;
@@ -228,9 +230,9 @@ void FileDownloader::startTask(Tavlo::AbstractFileTask *task, DownloadType type)
         try {
             owner->doTask(fi);
         } catch (const QException &e) {
-            fi.reportException(e);
+            Tavlo::ResultLock::reportException(fi, e);
         } catch (...) {
-            fi.reportException(QUnhandledException(std::current_exception()));
+            Tavlo::ResultLock::reportException(fi, QUnhandledException(std::current_exception()));
         }
         fi.reportFinished();
     });
@@ -318,13 +320,13 @@ void FileDownloader::registerVerifiedArchives(int begin, int end)
     if (d->m_aborted)
         return;
     for (int index = begin; index < end; ++index) {
-        Tavlo::FileTaskResult result;
-        try {
-            result = d->m_archiveWatcher.future().resultAt(index);
-        } catch (...) {
-            // The task's failure is taken when it finishes.
+        // The task's threads may fail it meanwhile; its failure is taken
+        // when it finishes.
+        const std::optional<Tavlo::FileTaskResult> ready
+            = Tavlo::ResultLock::readyResult(d->m_archiveInterface, index);
+        if (!ready)
             return;
-        }
+        const Tavlo::FileTaskResult &result = *ready;
         if (!FileDownloaderPrivate::checksumMatches(result))
             continue;
         const Tavlo::FileTaskItem item

@@ -26,6 +26,8 @@ public:
 
     QFutureWatcher<Tavlo::FileTaskResult> m_shaWatcher;
     QFutureWatcher<Tavlo::FileTaskResult> m_archiveWatcher;
+    // The running archive task's interface, whose results are read as they come.
+    QFutureInterface<Tavlo::FileTaskResult> m_archiveInterface;
     QList<Tavlo::FileTaskResult> m_shaResults;
     QList<Tavlo::FileTaskResult> m_archiveResults;
     // The archives registered while their batch still ran.

@@ -46,6 +46,49 @@ bool removeDirectory(const QString &path, QString *errorString, bool force,
     return true;
 }
 
+// Creates the folder and those above it that are missing. On failure the
+// reason names the folder it concerns and gives the system's words: the
+// folder in which one could not be made, or what stands in the way.
+bool makePath(const QString &argument, QString *reason)
+{
+    const QString path = QDir::cleanPath(QDir::root().absoluteFilePath(argument));
+    const QStringList sections = path.split(QLatin1Char('/'));
+    const auto inTheWay = [&](const QString &folder) {
+        if (folder == path) {
+            *reason = MkdirOperation::tr("Cannot create directory \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(argument), qt_error_string(ENOTDIR));
+        } else {
+            *reason = MkdirOperation::tr("Cannot create directory \"%1\": \"%2\": %3.")
+                .arg(QDir::toNativeSeparators(argument), QDir::toNativeSeparators(folder),
+                     qt_error_string(ENOTDIR));
+        }
+        return false;
+    };
+    for (int i = 1; i < sections.count(); ++i) {
+        const QString folder = sections.mid(0, i + 1).join(QLatin1Char('/'));
+        const QFileInfo info(folder);
+        if (info.isDir())
+            continue;
+        if (info.exists() || info.isSymLink())
+            return inTheWay(folder);
+        // Through Qt's file engines: an elevated client's goes to its server.
+        errno = 0;
+        const bool made = QDir::root().mkdir(folder);
+        const int error = errno;
+        if (!made && !QFileInfo(folder).exists()) {
+            const QString parent = i == 1 ? QDir::rootPath() : sections.mid(0, i).join(QLatin1Char('/'));
+            *reason = MkdirOperation::tr("Cannot create directory \"%1\" in \"%2\": %3.")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(parent),
+                     error != 0 ? qt_error_string(error) : MkdirOperation::tr("Unknown error"));
+            return false;
+        }
+        // Made by another process meanwhile, it must be a folder too.
+        if (!QFileInfo(folder).isDir())
+            return inTheWay(folder);
+    }
+    return true;
+}
+
 QString createdDirectory(const QString &argument)
 {
     const QString path = QString(argument).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -80,10 +123,9 @@ bool MkdirOperation::performOperation()
     if (!checkArgumentCount(1, 3, tr("<file to remove> [UNDOOPERATION, \"\"]")))
         return false;
 
-    const QString path = arguments().at(0);
-    if (!QDir::root().mkpath(path)) {
-        setError(StepFailure, tr("Cannot create directory \"%1\": %2")
-                 .arg(QDir::toNativeSeparators(path), tr("Unknown error.")));
+    QString reason;
+    if (!makePath(arguments().at(0), &reason)) {
+        setError(StepFailure, reason);
         return false;
     }
     return true;

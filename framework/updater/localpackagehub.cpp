@@ -389,9 +389,11 @@ void LocalPackageHub::addPackage(const QString &name, const QString &version, co
 {
     auto it = d->packages.find(name);
     if (it != d->packages.end()) {
-        // An update of an installed package changes only its version.
+        // An update of an installed package changes only its version; the
+        // same version installed again over a part-changed one is no update.
+        if (!it->pending || it->version != version)
+            it->lastUpdateDate = QDate::currentDate();
         it->version = version;
-        it->lastUpdateDate = QDate::currentDate();
         it->pending = false;
     } else {
         LocalPackage info;

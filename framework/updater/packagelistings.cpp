@@ -34,6 +34,9 @@ void LoggingHandler::printLocalPackageInformation(const QList<LumoUpdater::Local
         writer.writeAttribute(QStringLiteral("name"), package.name);
         writer.writeAttribute(QStringLiteral("displayname"), package.title);
         writer.writeAttribute(QStringLiteral("version"), package.version);
+        // Being changed by a run that was interrupted.
+        if (package.pending)
+            writer.writeAttribute(QStringLiteral("partchanged"), QStringLiteral("true"));
         if (!detailed)
             continue;
         writer.writeAttribute(QStringLiteral("description"), package.description);

@@ -6,6 +6,7 @@
 
 #include <QtCore/QFlags>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class RunOnceChecker
 {
@@ -22,6 +23,14 @@ public:
     ~RunOnceChecker();
 
     bool isRunning(RunOnceChecker::Conditions conditions, const QString &processName);
+
+    // The single-instance lock file of a program of that name, in the
+    // temporary folder.
+    static QString lockFileName(const QString &applicationName);
+    // Removes the lock files of this user directly in directory, of any
+    // program's name, that no process holds: those of killed runs. Returns
+    // their paths.
+    static QStringList removeStaleLocks(const QString &directory);
     // After isRunning(LockFileHeld) said yes: whether another holder has the
     // lock, and the lock file's words for it.
     bool isLockHeldElsewhere() const { return m_lockfile.isHeldElsewhere(); }

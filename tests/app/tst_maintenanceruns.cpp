@@ -227,13 +227,28 @@ void tst_MaintenanceRuns::leftoversOfKilledRuns()
     QVERIFY(::link(QFile::encodeName(m_root + QLatin1String("/bin/hello")).constData(),
                    QFile::encodeName(snapshot + QLatin1String("/bin/hello")).constData()) == 0);
 
-    const Outcome outcome = tool({ QStringLiteral("list") });
+    // A command that reads leaves the snapshot, the installation's last
+    // whole state, and tells of it.
+    Outcome outcome = tool({ QStringLiteral("list") });
     QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
     QVERIFY2(outcome.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(outcome.all()));
-    QVERIFY(!QFileInfo::exists(snapshot));
-    QVERIFY(QFileInfo(m_root + QLatin1String("/bin/hello")).isFile());
+    QVERIFY2(outcome.err.contains(QLatin1String("the installation is part-changed")), qPrintable(outcome.all()));
+    QVERIFY(QFileInfo::exists(snapshot));
     for (const QString &name : leftovers + QStringList{ "maintenancetool.ini.lock" })
         QVERIFY2(!QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
+
+    // A command that changes it restores from the snapshot first. This one
+    // names only some files, as one of a run killed while it linked: the
+    // files it lacks stay.
+    outcome = tool({ QStringLiteral("remove"), QStringLiteral("sample.tools") });
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored")),
+             qPrintable(outcome.all()));
+    QVERIFY(!QFileInfo::exists(snapshot));
+    QVERIFY(QFileInfo(m_root + QLatin1String("/bin/hello")).isFile());
+    QVERIFY(QFileInfo::exists(m_root + QLatin1String("/share/doc")) || QFileInfo::exists(m_root + QLatin1String("/share")));
     for (const QString &name : kept)
         QVERIFY2(QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
 }

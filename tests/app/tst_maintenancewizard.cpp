@@ -8,6 +8,8 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -42,6 +44,45 @@ function copyKeptLog(copy) {
     note("kept " + (named ? named[1] : "nothing"));
     if (named)
         installer.execute("/bin/cp", [named[1], copy]);
+}
+)";
+
+// Last: every callback first notes "size <callback> WIDTHxHEIGHT", the
+// window's size as the X server has it (the largest window the program
+// shows), once the page is laid out and painted.
+const char scSizes[] = R"(
+function windowSize() {
+    var page = gui.currentPageWidget();
+    page.hide();
+    page.show();
+    page.repaint();
+    var listing = installer.execute(SIZETOOL, ["-display", installer.environmentVariable("DISPLAY"), "-root",
+                                               "-children"])[0];
+    var largest = "none", area = 0, found, pattern = /(\d+)x(\d+)[+-]\d+[+-]\d+/g;
+    while ((found = pattern.exec(listing)) !== null) {
+        if (found[1] * found[2] > area) {
+            area = found[1] * found[2];
+            largest = found[1] + "x" + found[2];
+        }
+    }
+    return largest;
+}
+Object.keys(Controller.prototype).forEach(function(name) {
+    var callback = Controller.prototype[name];
+    Controller.prototype[name] = function() {
+        note("size " + name + " " + windowSize());
+        return callback.apply(this, arguments);
+    };
+});
+)";
+
+// After the installer's scripts: ex.core ticked on the component page.
+const char scInstallCore[] = R"(
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components");
+    installer.selectComponent("ex.core");
+    shoot("small-install-components");
+    gui.clickButton(buttons.NextButton);
 }
 )";
 
@@ -189,10 +230,11 @@ private Q_SLOTS:
     void untickedDependencyNamed();
     void updateAfterCanceledUpdate();
     void toolThatDoesNotFitNamedPlainly();
+    void smallScreen();
 
 private:
     WizardScripts::Run runWizard(const QString &program, const char *body,
-                                 const QStringList &arguments = {});
+                                 const QStringList &arguments = {}, const XvfbFixture *server = nullptr);
     // The repository holds "Example core" and "Example tools", which
     // depends on it.
     bool writeCoreAndTools();
@@ -201,6 +243,7 @@ private:
     QString installCoreWithUpdate(const QString &root);
 
     XvfbFixture m_server;
+    XvfbFixture m_smallScreen; // 800x600
     const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/maintenancewizard");
 };
 
@@ -210,12 +253,13 @@ void tst_MaintenanceWizard::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QString serverError;
     QVERIFY2(m_server.start(&serverError), qPrintable(serverError));
+    QVERIFY2(m_smallScreen.start(&serverError, QStringLiteral("800x600x24")), qPrintable(serverError));
     QVERIFY2(!WizardScripts::shotTool().isEmpty(), "no grab tool: scripts/install-deps installs it");
     QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
 }
 
 WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, const char *body,
-                                                   const QStringList &arguments)
+                                                   const QStringList &arguments, const XvfbFixture *server)
 {
     const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
     QFile::remove(notes);
@@ -227,7 +271,7 @@ WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, cons
         return WizardScripts::Run();
 
     QProcess wizard;
-    wizard.setProcessEnvironment(m_server.environment());
+    wizard.setProcessEnvironment((server ? server : &m_server)->environment());
     wizard.setProcessChannelMode(QProcess::MergedChannels);
     wizard.start(program, QStringList{ QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
                                        m_dir->filePath(QStringLiteral("cache")), QStringLiteral("ShotDir=") + m_shots,
@@ -464,6 +508,58 @@ void tst_MaintenanceWizard::toolThatDoesNotFitNamedPlainly()
                                               "\"maintenancetool.new\"")), qPrintable(toolLines + context));
     QVERIFY2(!toolLines.contains(QLatin1String("\\\"")), qPrintable(toolLines));
     QVERIFY(!QFileInfo::exists(root + QLatin1String("/large.bin")));
+}
+
+// On an 800x600 screen neither wizard grows past the screen, on any page:
+// the maintenance tool's component list, whose columns want more, scrolls
+// sideways instead, also after Restart.
+void tst_MaintenanceWizard::smallScreen()
+{
+    const QString sizeTool = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    QVERIFY2(!sizeTool.isEmpty(), "no xwininfo: scripts/install-deps installs x11-utils");
+    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
+    core.displayName = QStringLiteral("Example core libraries, headers and documentation");
+    RepositoryPackage tools = package(QStringLiteral("ex.tools"), { { QStringLiteral("tools.txt"), "tools" } });
+    tools.displayName = QStringLiteral("Example tools for building, testing and debugging");
+    tools.dependencies = QStringList{ QStringLiteral("ex.core") };
+    QVERIFY(writeRepository({ core, tools }));
+
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const auto script = [&sizeTool](QByteArray body) {
+        body += scSizes;
+        // Pictures of their own, beside those of the large screen.
+        body.replace("shoot(\"", "shoot(\"small-").replace("small-small-", "small-");
+        body.replace("\"restart-finished\"", "\"small-restart-finished\"");
+        return body.replace("SIZETOOL", '"' + sizeTool.toUtf8() + '"');
+    };
+    const WizardScripts::Run installed = runWizard(m_installer,
+        script(QByteArray(WizardScripts::Install) + WizardScripts::Closing + scInstallCore).constData(),
+        { QStringLiteral("TargetDir=") + root }, &m_smallScreen);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.notes + QLatin1String("\n--\n") + installed.log.right(4000)));
+    const WizardScripts::Run maintained = runWizard(root + QLatin1String("/maintenancetool"),
+        script(QByteArray(WizardScripts::Remove) + WizardScripts::Closing + scTwoRuns).constData(), {},
+        &m_smallScreen);
+    QVERIFY2(maintained.exitCode == 0, qPrintable(maintained.notes + QLatin1String("\n--\n") + maintained.log.right(4000)));
+
+    for (const WizardScripts::Run &run : { installed, maintained }) {
+        const QString context = run.notes + QLatin1String("\n--\n") + run.log.right(2000);
+        const QRegularExpression size(QStringLiteral("^size (\\w+) (\\d+)x(\\d+)$"), QRegularExpression::MultilineOption);
+        int pages = 0;
+        for (auto it = size.globalMatch(run.notes); it.hasNext(); ++pages) {
+            const QRegularExpressionMatch page = it.next();
+            QVERIFY2(page.captured(2).toInt() <= 800 && page.captured(3).toInt() <= 600,
+                     qPrintable(page.captured(0) + QLatin1String(" is larger than the screen\n") + context));
+        }
+        QVERIFY2(pages >= 4, qPrintable(context));
+    }
+    // The component page after Restart, and the summary.
+    QVERIFY2(maintained.notes.count(QLatin1String("size ComponentSelectionPageCallback")) == 2,
+             qPrintable(maintained.notes));
+    for (const QString &shot : { QStringLiteral("small-install-components"), QStringLiteral("small-components-removal"),
+                                 QStringLiteral("small-restart-finished") }) {
+        const QString problem = WizardScripts::shotProblem(m_shots + QLatin1Char('/') + shot + QLatin1String(".png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MaintenanceWizard)

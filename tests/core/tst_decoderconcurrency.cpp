@@ -1,5 +1,6 @@
 #include "decoderconcurrency.h"
 #include "decodermemory.h"
+#include "placementclaims.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -29,6 +30,7 @@ private slots:
     void warnsWhereOneDoesNotFit_data();
     void warnsWhereOneDoesNotFit();
     void windowLargerThanItsData();
+    void marginGrowsWithTheRunsFiles();
 };
 
 void tst_DecoderConcurrency::countFor_data()
@@ -116,15 +118,20 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit_data()
 
     QTest::newRow("room for it") << Tavlo::MemoryLimit(0, 132 * MiB, 0) << QString();
     QTest::newRow("memory unknown") << Tavlo::MemoryLimit() << QString();
-    QTest::newRow("no room") << Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 needs 66\\.00 MB, more than the 96\\.00 MB this process "
-        "may use leaves for decoders, once the 30\\.00 MB it holds and 32\\.00 MB for the rest of "
-        "the run are set aside\\. The archive is decoded anyway, .* run it again with a higher "
-        "memory limit");
+    // The room that is left is named, not the whole allowance.
+    QTest::newRow("not room enough") << Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB) << QStringLiteral(
+        "^The decoder of the archive %1 needs 66\\.00 MB, but 34\\.00 MB of the 96\\.00 MB this "
+        "process may use is left for decoders once the 30\\.00 MB it holds and 32\\.00 MB for the "
+        "rest of the run are set aside\\. The archive is decoded anyway, .* run it again with a "
+        "higher memory limit");
+    QTest::newRow("no room") << Tavlo::MemoryLimit(40 * MiB, 0, 10 * MiB) << QStringLiteral(
+        "^The decoder of the archive %1 needs 66\\.00 MB, but none of the 40\\.00 MB this process "
+        "may use is left for decoders once the 10\\.00 MB it holds and 32\\.00 MB for the rest of "
+        "the run are set aside\\.");
     // What is available has what the process holds taken off already.
-    QTest::newRow("no room available") << Tavlo::MemoryLimit(0, 80 * MiB, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 needs 66\\.00 MB, more than the 80\\.00 MB this process "
-        "may use leaves for decoders, once 32\\.00 MB for the rest of the run are set aside\\.");
+    QTest::newRow("not room enough available") << Tavlo::MemoryLimit(0, 80 * MiB, 30 * MiB) << QStringLiteral(
+        "^The decoder of the archive %1 needs 66\\.00 MB, but 48\\.00 MB of the 80\\.00 MB this "
+        "process may use is left for decoders once 32\\.00 MB for the rest of the run are set aside\\.");
 }
 
 // An archive whose one decoder does not fit is decoded all the same, after
@@ -173,6 +180,41 @@ void tst_DecoderConcurrency::windowLargerThanItsData()
     DecoderConcurrency concurrency(4, Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB));
     QVERIFY(!concurrency.addArchive(archive.fileName()));
     QCOMPARE(concurrency.count(), 4);
+}
+
+// What grows with the run's files counts into the margin: the record of the
+// placed paths and the lists of written files the operations keep.
+void tst_DecoderConcurrency::marginGrowsWithTheRunsFiles()
+{
+    // 104 MiB less the 32 MiB margin leave seven decoders of 10 MiB.
+    DecoderConcurrency concurrency(8, Tavlo::MemoryLimit(0, 104 * MiB, 0));
+    concurrency.addDecoder(10 * MiB);
+    QCOMPARE(concurrency.count(), 7);
+    QCOMPARE(concurrency.margin(), DecoderConcurrency::fixedMargin());
+
+    // The run's own record, after an extraction whose list went to a file.
+    Tavlo::PlacementClaims::Run run;
+    Tavlo::PlacementClaims *claims = Tavlo::PlacementClaims::globalObject();
+    for (int i = 0; i < 20000; ++i)
+        claims->claim(QStringLiteral("/opt/sdk/lib%1/file%2.so").arg(i % 100).arg(i), QStringLiteral("sdk.base"));
+    const quint64 record = claims->bytesHeld();
+    QVERIFY2(record >= 20000 * 32, qPrintable(QString::number(record)));
+    QVERIFY(!concurrency.addFinishedExtraction(QVariant(QStringLiteral("/opt/sdk/installerResources/list"))));
+    QCOMPARE(concurrency.margin(), DecoderConcurrency::fixedMargin() + record);
+    QCOMPARE(concurrency.count(), 7);
+
+    // A list the operation keeps itself: each path with its characters.
+    const QStringList paths(100000, QStringLiteral("/opt/sdk/share/doc/a-rather-long-name-of-a-page.html"));
+    const quint64 list = DecoderConcurrency::listBytes(QVariant(paths));
+    QVERIFY(list > quint64(paths.size()) * paths.first().size() * 2);
+    QVERIFY(concurrency.addFinishedExtraction(QVariant(paths)));
+    QCOMPARE(concurrency.margin(), DecoderConcurrency::fixedMargin() + record + list);
+    QCOMPARE(concurrency.count(), 5);
+
+    // The record of a run that placed 500,000 paths.
+    QVERIFY(concurrency.setRecordBytes(29 * MiB));
+    QCOMPARE(concurrency.margin(), 61 * MiB + list);
+    QCOMPARE(concurrency.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_DecoderConcurrency)

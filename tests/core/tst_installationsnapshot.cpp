@@ -1,120 +1,195 @@
 #include "installationsnapshot.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Tavlo;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(content), qint64(content.size()));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString &path)
+// Every entry below root with its content, a link's target or "dir".
+QStringList state(const QString &root)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    QStringList entries;
+    const QDir dir(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QString what = info.isSymLink() ? QLatin1String("-> ") + info.symLinkTarget()
+            : info.isDir()              ? QStringLiteral("dir")
+                                        : QString::fromUtf8([&] {
+                                              QFile file(path);
+                                              return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                                          }());
+        entries.append(dir.relativeFilePath(path) + QLatin1String(": ") + what);
+    }
+    entries.sort();
+    return entries;
 }
 
-ino_t inode(const QString &path)
+// Takes the snapshot in a child process that ends without destructors, as
+// a killed run leaves it.
+bool takeAndDie(const QString &directory)
 {
-    struct stat data;
-    return ::lstat(QFile::encodeName(path).constData(), &data) == 0 ? data.st_ino : 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        InstallationSnapshot snapshot(directory);
+        ::_exit(snapshot.take() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
 
+// The snapshot a killed maintenance run leaves, put back by the next run:
+// files, links and folders as they were, what the run added gone, lock files
+// of the running program left alone; a snapshot that names only some files
+// and one whose restore fails.
 class tst_InstallationSnapshot : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_target;
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_root;
 
-    QString at(const QString &relative) const { return m_target + QLatin1Char('/') + relative; }
+    void makeInstallation()
+    {
+        QVERIFY(writeFile(m_root + QLatin1String("/components.xml"), "<Packages/>\n"));
+        QVERIFY(writeFile(m_root + QLatin1String("/bin/tool"), "tool 1\n"));
+        QVERIFY(writeFile(m_root + QLatin1String("/lib/libx.so.1"), "library 1\n"));
+        QVERIFY(QFile::link(QStringLiteral("libx.so.1"), m_root + QLatin1String("/lib/libx.so")));
+        QVERIFY(writeFile(m_root + QLatin1String("/share/doc/readme"), "read me\n"));
+        QVERIFY(QDir().mkpath(m_root + QLatin1String("/share/empty")));
+        QVERIFY(writeFile(m_root + QLatin1String("/maintenancetool.lock"), "1\n"));
+    }
+
+    // What a killed update did before it died.
+    void changeAsAKilledRunDoes()
+    {
+        QVERIFY(writeFile(m_root + QLatin1String("/bin/tool"), "tool 2\n"));
+        QVERIFY(QFile::remove(m_root + QLatin1String("/lib/libx.so.1")));
+        QVERIFY(QFile::remove(m_root + QLatin1String("/lib/libx.so")));
+        QVERIFY(QFile::link(QStringLiteral("libx.so.2"), m_root + QLatin1String("/lib/libx.so")));
+        QVERIFY(writeFile(m_root + QLatin1String("/lib/libx.so.2"), "library 2\n"));
+        QVERIFY(QDir(m_root + QLatin1String("/share/doc")).removeRecursively());
+        QVERIFY(writeFile(m_root + QLatin1String("/share/doc"), "a file where a folder was\n"));
+        QVERIFY(QDir(m_root + QLatin1String("/share/empty")).removeRecursively());
+        QVERIFY(writeFile(m_root + QLatin1String("/new/deep/file"), "added\n"));
+        QVERIFY(writeFile(m_root + QLatin1String("/components.xml"), "<Packages><Pending/></Packages>\n"));
+    }
 
 private Q_SLOTS:
     void init()
     {
-        m_target = m_dir.filePath(QStringLiteral("target"));
-        QDir(m_target).removeRecursively();
-        QVERIFY(QDir().mkpath(at(QStringLiteral("data/sub"))));
-        QVERIFY(QDir().mkpath(at(QStringLiteral("empty"))));
-        writeFile(at(QStringLiteral("data/removed.txt")), "removed");
-        writeFile(at(QStringLiteral("data/sub/replaced.txt")), "old");
-        writeFile(at(QStringLiteral("data/kept.txt")), "kept");
-        writeFile(at(QStringLiteral("components.xml")), "old registry");
-        QVERIFY(QFile::link(QStringLiteral("kept.txt"), at(QStringLiteral("data/link"))));
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        m_root = m_dir->filePath(QStringLiteral("SDK"));
+        makeInstallation();
     }
 
-    // What a stopped update did, undone: removed and replaced files, a
-    // removed folder and link come back; what it added stays.
-    void restorePutsBackWhatWasChanged()
+    void restoresWhatAKilledRunLeft()
     {
-        InstallationSnapshot snapshot(m_target);
-        QVERIFY(snapshot.take());
-        const ino_t kept = inode(at(QStringLiteral("data/kept.txt")));
+        const QStringList before = state(m_root);
+        QVERIFY(takeAndDie(m_root));
+        QVERIFY(InstallationSnapshot::isLeftIn(m_root));
+        changeAsAKilledRunDoes();
+        // The program that restores holds a lock of its own.
+        QVERIFY(writeFile(m_root + QLatin1String("/maintenancetool.lock"), "2\n"));
 
-        QVERIFY(QFile::remove(at(QStringLiteral("data/removed.txt"))));
-        QVERIFY(QFile::remove(at(QStringLiteral("data/sub/replaced.txt"))));
-        writeFile(at(QStringLiteral("data/sub/replaced.txt")), "new");
-        QVERIFY(QFile::remove(at(QStringLiteral("data/link"))));
-        QVERIFY(QDir().rmdir(at(QStringLiteral("empty"))));
-        writeFile(at(QStringLiteral("data/added.txt")), "added");
-        QVERIFY(QFile::remove(at(QStringLiteral("components.xml"))));
-        writeFile(at(QStringLiteral("components.xml")), "pending registry");
-
-        QVERIFY(snapshot.restore({ QStringLiteral("components.xml") }));
-        QVERIFY(!snapshot.isTaken());
-        QVERIFY(!QFileInfo::exists(at(InstallationSnapshot::folderName())));
-        QCOMPARE(readFile(at(QStringLiteral("data/removed.txt"))), QByteArray("removed"));
-        QCOMPARE(readFile(at(QStringLiteral("data/sub/replaced.txt"))), QByteArray("old"));
-        QCOMPARE(readFile(at(QStringLiteral("components.xml"))), QByteArray("old registry"));
-        QCOMPARE(QFileInfo(at(QStringLiteral("data/link"))).symLinkTarget(), at(QStringLiteral("data/kept.txt")));
-        QVERIFY(QFileInfo(at(QStringLiteral("empty"))).isDir());
-        QCOMPARE(inode(at(QStringLiteral("data/kept.txt"))), kept);
-        QCOMPARE(readFile(at(QStringLiteral("data/added.txt"))), QByteArray("added"));
+        InstallationSnapshot snapshot(m_root);
+        QVERIFY(snapshot.adopt());
+        QCOMPARE(fileBytes(snapshot.savedPath(QStringLiteral("components.xml"))), QByteArray("<Packages/>\n"));
+        QVERIFY(snapshot.restore({ QStringLiteral("components.xml") }, InstallationSnapshot::Added::Remove));
+        QStringList expected = before;
+        expected.replaceInStrings(QStringLiteral("maintenancetool.lock: 1"), QStringLiteral("maintenancetool.lock: 2"));
+        QCOMPARE(state(m_root), expected);
+        QVERIFY(!InstallationSnapshot::isLeftIn(m_root));
     }
 
-    // Where a link cannot be made there is no snapshot, and nothing is left.
-    void noSnapshotWithoutLinks()
+    void snapshotOfSomeFilesKeepsTheOthers()
     {
-        const InstallationSnapshot::Linker real = InstallationSnapshot::linker();
-        InstallationSnapshot::linker() = [](const char *, const char *) { return -1; };
-        InstallationSnapshot snapshot(m_target);
-        const bool taken = snapshot.take();
-        InstallationSnapshot::linker() = real;
-        QVERIFY(!taken);
-        QVERIFY(!snapshot.isTaken());
-        QVERIFY(!QFileInfo::exists(at(InstallationSnapshot::folderName())));
-        QVERIFY(!snapshot.restore({}));
-        QCOMPARE(readFile(at(QStringLiteral("data/removed.txt"))), QByteArray("removed"));
+        // As a run killed while it linked, without the mark of a whole one.
+        QVERIFY(QDir().mkpath(m_root + QLatin1String("/.installation-snapshot/bin")));
+        QVERIFY(::link(QFile::encodeName(m_root + QLatin1String("/bin/tool")).constData(),
+                       QFile::encodeName(m_root + QLatin1String("/.installation-snapshot/bin/tool")).constData()) == 0);
+        QVERIFY(writeFile(m_root + QLatin1String("/bin/tool"), "tool 2\n"));
+        QVERIFY(writeFile(m_root + QLatin1String("/added"), "added\n"));
+
+        InstallationSnapshot snapshot(m_root);
+        QVERIFY(snapshot.adopt());
+        QVERIFY(snapshot.restore({}, InstallationSnapshot::Added::Remove));
+        QCOMPARE(fileBytes(m_root + QLatin1String("/bin/tool")), QByteArray("tool 1\n"));
+        QCOMPARE(fileBytes(m_root + QLatin1String("/added")), QByteArray("added\n"));
+        QCOMPARE(fileBytes(m_root + QLatin1String("/share/doc/readme")), QByteArray("read me\n"));
     }
 
-    // A link planted in the snapshot's place is removed, never followed.
-    void plantedLinkIsNotFollowed()
+    void failedRestoreKeepsTheSnapshot()
     {
-        const QString outside = m_dir.filePath(QStringLiteral("outside"));
-        QVERIFY(QDir().mkpath(outside));
-        writeFile(outside + QStringLiteral("/precious.txt"), "precious");
-        QVERIFY(QFile::link(outside, at(InstallationSnapshot::folderName())));
+        const QStringList before = state(m_root);
+        QVERIFY(takeAndDie(m_root));
+        changeAsAKilledRunDoes();
         {
-            InstallationSnapshot snapshot(m_target);
-            snapshot.discard();
+            const InstallationSnapshot::Linker real = InstallationSnapshot::linker();
+            InstallationSnapshot::linker() = [](const char *, const char *) { return -1; };
+            const auto restoreLinker = qScopeGuard([real] { InstallationSnapshot::linker() = real; });
+            InstallationSnapshot snapshot(m_root);
+            QVERIFY(snapshot.adopt());
+            QVERIFY(!snapshot.restore({ QStringLiteral("components.xml") }, InstallationSnapshot::Added::Remove));
         }
-        QVERIFY(!QFileInfo(at(InstallationSnapshot::folderName())).isSymLink());
-        QCOMPARE(readFile(outside + QStringLiteral("/precious.txt")), QByteArray("precious"));
+        // Left for a later run, whole, and not discarded with its object.
+        QVERIFY(InstallationSnapshot::isLeftIn(m_root));
+        QCOMPARE(fileBytes(m_root + QLatin1String("/components.xml")), QByteArray("<Packages><Pending/></Packages>\n"));
+        InstallationSnapshot again(m_root);
+        QVERIFY(again.adopt());
+        QVERIFY(again.restore({ QStringLiteral("components.xml") }, InstallationSnapshot::Added::Remove));
+        QCOMPARE(state(m_root), before);
+    }
+
+    void unfinishedFoldersAreNoSnapshot()
+    {
+        QVERIFY(QDir().mkpath(m_root + QLatin1String("/.installation-snapshot.partial/bin")));
+        QVERIFY(QDir().mkpath(m_root + QLatin1String("/.installation-snapshot.discarded")));
+        QVERIFY(!InstallationSnapshot::isLeftIn(m_root));
+        QVERIFY(InstallationSnapshot::isUnfinishedFolder(QStringLiteral(".installation-snapshot.partial")));
+        QVERIFY(InstallationSnapshot::isUnfinishedFolder(QStringLiteral(".installation-snapshot.discarded")));
+        QVERIFY(!InstallationSnapshot::isUnfinishedFolder(QStringLiteral(".installation-snapshot")));
+        // A snapshot taken now is whole and replaces what an earlier one left.
+        InstallationSnapshot snapshot(m_root);
+        QVERIFY(snapshot.take());
+        QVERIFY(InstallationSnapshot::isLeftIn(m_root));
+        QVERIFY(!QFileInfo::exists(m_root + QLatin1String("/.installation-snapshot.partial")));
+        snapshot.discard();
+        QVERIFY(!InstallationSnapshot::isLeftIn(m_root));
+        QVERIFY(!QFileInfo::exists(m_root + QLatin1String("/.installation-snapshot.discarded")));
+    }
+
+private:
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
 QTEST_GUILESS_MAIN(tst_InstallationSnapshot)
+
 #include "tst_installationsnapshot.moc"

@@ -434,7 +434,20 @@ HookValue HookScriptClient::parse(const QString &text, int *at, bool chain)
 }
 
 namespace {
-const HookClassRecord::Member *choose(const QList<HookClassRecord::Member> &members, const QString &name,
+// Whether the class is `base` or inherits it, as the records say.
+bool inherits(const QHash<QString, HookClassRecord> &classes, QString cls, const QString &base)
+{
+    for (int depth = 0; !cls.isEmpty() && depth < 64; cls = classes.value(cls).super, ++depth) {
+        if (cls == base)
+            return true;
+    }
+    return false;
+}
+
+// A member whose arguments the values have exactly, else one they convert
+// to or inherit from.
+const HookClassRecord::Member *choose(const QHash<QString, HookClassRecord> &classes,
+                                      const QList<HookClassRecord::Member> &members, const QString &name,
                                       const QList<HookValue> &arguments)
 {
     for (const bool exact : {true, false}) {
@@ -448,7 +461,8 @@ const HookClassRecord::Member *choose(const QList<HookClassRecord::Member> &memb
                 fits = wanted == given
                     || (!exact && wanted == QLatin1String("QString") && given == QLatin1String("char"))
                     || (!exact && wanted == QLatin1String("QByteArray") && given == QLatin1String("char"))
-                    || (!exact && wanted == QLatin1String("int64") && given == QLatin1String("int"));
+                    || (!exact && wanted == QLatin1String("int64") && given == QLatin1String("int"))
+                    || (!exact && inherits(classes, given, wanted));
             }
             if (fits)
                 return &m;
@@ -470,7 +484,7 @@ HookValue HookScriptClient::constructFitting(const QString &cls, const QList<Hoo
 {
     if (!m_error.isEmpty())
         return HookValue();
-    const HookClassRecord::Member *c = choose(m_classes.value(cls).constructors, QString(), arguments);
+    const HookClassRecord::Member *c = choose(m_classes, m_classes.value(cls).constructors, QString(), arguments);
     if (!c) {
         m_error = QStringLiteral("no constructor of %1 fits (%2)").arg(cls, classesOf(arguments));
         return HookValue();
@@ -488,7 +502,7 @@ HookValue HookScriptClient::invoke(const HookValue &self, const QString &cls, co
     // Inherited members come from the super classes' records.
     const HookClassRecord::Member *m = nullptr;
     for (QString c = cls; !m && m_classes.contains(c); c = m_classes.value(c).super)
-        m = choose(m_classes.value(c).methods, method, arguments);
+        m = choose(m_classes, m_classes.value(c).methods, method, arguments);
     if (!m) {
         QStringList offered;
         for (QString c = cls; m_classes.contains(c); c = m_classes.value(c).super) {

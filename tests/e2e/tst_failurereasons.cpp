@@ -1,9 +1,14 @@
 #include "samplesite.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +67,8 @@ private:
         return result.replace(QLatin1String("@refused"), m_refused)
             .replace(QLatin1String("@root"), root)
             .replace(QLatin1String("@file"), m_site.installer())
+            .replace(QLatin1String("@nonempty"), m_scratch.filePath(QStringLiteral("nonempty")))
+            .replace(QLatin1String("@target"), m_site.target())
             .replace(QLatin1String("@broken"), m_scratch.filePath(QStringLiteral("broken")));
     }
 
@@ -83,6 +90,10 @@ private Q_SLOTS:
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-r"), m_site.repository(),
                                                            m_scratch.filePath(QStringLiteral("broken")) }), 0);
         QVERIFY(QFile::remove(m_scratch.filePath(QStringLiteral("broken/sample.docs/1.0.0share.7z"))));
+        // A folder of the user's with a file in it.
+        QVERIFY(QDir().mkpath(m_scratch.filePath(QStringLiteral("nonempty"))));
+        QFile notes(m_scratch.filePath(QStringLiteral("nonempty/notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
     }
 
     void reasons_data()
@@ -107,7 +118,24 @@ private Q_SLOTS:
             << 1 << fetchFailure;
         QTest::newRow("install, a file as the target")
             << "installer" << QStringList { "install", "sample.base", "--root", "@file" } << 1
-            << QStringList { "Nothing was installed: the target directory @file was not accepted." };
+            << QStringList { "You have selected an existing file or symlink, please choose a different target "
+                             "for installation.",
+                             "Nothing was installed: the target directory @file was not accepted." };
+        // The reason, and the option that answers the question.
+        QTest::newRow("install, a folder not empty")
+            << "installer" << QStringList { "install", "sample.base", "--root", "@nonempty" } << 1
+            << QStringList { "You have selected an existing, non-empty directory for installation.",
+                             "To install there without the question, use --auto-answer OverwriteTargetDirectory=Yes.",
+                             "Nothing was installed: the target directory @nonempty was not accepted." };
+        QTest::newRow("install, a folder with an installation")
+            << "installer" << QStringList { "install", "sample.base", "--root", "@target" } << 1
+            << QStringList { "The directory you selected already exists and contains an installation. "
+                             "Choose a different target for installation.",
+                             "Nothing was installed: the target directory @target was not accepted." };
+        // The system's reason and the path it concerns.
+        QTest::newRow("install, below a file")
+            << "installer" << QStringList { "install", "sample.base", "--root", "@file/sub/target" } << 1
+            << QStringList { "Cannot create directory \"@file/sub\": \"@file\": Not a directory." };
         QTest::newRow("install with the maintenance tool, nothing new")
             << "maintenance" << QStringList { "install", "sample.base" } << 3
             << QStringList { "Components already installed." };
@@ -171,6 +199,70 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(root));
             QVERIFY(QFileInfo::exists(m_site.target() + QStringLiteral("/bin/hello")));
         }
+    }
+
+    // Below a folder nothing may be made in, even by root: the system's
+    // reason and the folder.
+    void belowAnImmutableFolder()
+    {
+        const QString folder = m_scratch.filePath(QStringLiteral("immutable"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcess chattr;
+        chattr.start(QStringLiteral("chattr"), { QStringLiteral("+i"), folder });
+        if (!chattr.waitForFinished() || chattr.exitStatus() != QProcess::NormalExit || chattr.exitCode() != 0) {
+            QSKIP(qPrintable(QStringLiteral("no immutable folder here: %1")
+                                 .arg(QString::fromLocal8Bit(chattr.readAllStandardError()).trimmed())));
+        }
+        const auto mutableAgain = qScopeGuard([&folder] {
+            QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), folder });
+        });
+        const Streams run = runCommand(m_site.installer(),
+            { QStringLiteral("install"), QStringLiteral("sample.base"), QStringLiteral("--root"),
+              folder + QStringLiteral("/sub"), QStringLiteral("--cache-path"), m_site.cache(),
+              QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") },
+            m_site.environment());
+        QCOMPARE(run.exitCode, 1);
+        const QString reason = QStringLiteral("Cannot create directory \"%1/sub\" in \"%1\": %2.")
+            .arg(folder, qt_error_string(::geteuid() == 0 ? EPERM : EACCES));
+        QVERIFY2(run.err.split(QLatin1Char('\n')).contains(reason), qPrintable(reason + QLatin1Char('\n') + run.report()));
+    }
+
+    // A registry that cannot be read fails every command, with the reason
+    // on standard error; list lists nothing.
+    void unreadableRegistry_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("list") << QStringList { "list" };
+        QTest::newRow("search") << QStringList { "search", "sample" };
+        QTest::newRow("check-updates") << QStringList { "check-updates" };
+        QTest::newRow("remove") << QStringList { "remove", "sample.base" };
+    }
+
+    void unreadableRegistry()
+    {
+        QFETCH(QStringList, arguments);
+        const QString registry = m_site.target() + QStringLiteral("/components.xml");
+        const QString kept = m_scratch.filePath(QStringLiteral("components.xml"));
+        QVERIFY(QFile::copy(registry, kept));
+        const auto restore = qScopeGuard([&registry, &kept] {
+            QFile::remove(registry);
+            QFile::rename(kept, registry);
+        });
+        QFile corrupt(registry);
+        QVERIFY(corrupt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        corrupt.write("<Packages><Package>");
+        corrupt.close();
+
+        const Streams run = runCommand(m_site.maintenanceTool(),
+            arguments + QStringList { QStringLiteral("--cache-path"), m_site.cache(), QStringLiteral("--confirm-command") },
+            m_site.environment());
+        QCOMPARE(run.exitCode, 1);
+        const QString reason = QStringLiteral("Failure to read packages from %1.").arg(registry);
+        QVERIFY2(run.err.split(QLatin1Char('\n')).contains(reason), qPrintable(run.report()));
+        QVERIFY2(!run.out.contains(QLatin1String("<package ")), qPrintable(run.report()));
+        if (arguments.constFirst() == QLatin1String("list"))
+            QVERIFY2(run.err.contains(QStringLiteral("Parse error in %1 at ").arg(registry)), qPrintable(run.report()));
+        QVERIFY(QFileInfo::exists(m_site.target() + QStringLiteral("/bin/hello")));
     }
 
     // With standard error in the same file as standard output (2>&1, a

@@ -8,7 +8,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
 using namespace Wexel;
@@ -367,21 +366,7 @@ void tst_HookAttach::plainPort()
     QVERIFY(installer.waitForStarted(10000));
     QByteArray output;
     const auto outputSoFar = [&] { return output += installer.readAll(); };
-    // Once the hello comes, an empty environment makes the installer drop
-    // the probe, so that the runner after it is the only one.
-    const bool listening = QTest::qWaitFor([&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (!probe.waitForConnected(200))
-            return false;
-        QByteArray hello;
-        while (hello.size() < 18 && probe.waitForReadyRead(10000))
-            hello += probe.readAll();
-        probe.write("\n\n");
-        probe.waitForBytesWritten(5000);
-        return hello == "wexelattachwatcher"
-            && (probe.state() == QAbstractSocket::UnconnectedState || probe.waitForDisconnected(10000));
-    }, 30000);
+    const bool listening = RunnerStandIn::waitForAttachPort(port, 30000);
     QVERIFY2(listening, outputSoFar().constData());
 
     RunnerStandInThread runner;

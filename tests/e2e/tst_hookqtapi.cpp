@@ -115,6 +115,13 @@ void tst_HookQtApi::calls_data()
     row("byte view to count", "QByteArray:'banana'.count(QByteArray:'an')", "2");
     row("byte view to decode", "QString.fromUtf8(QByteArray:'abc').size()", "3");
     row("string view to compare", "QString:'Hello'.startsWith(QString:'He')", "true");
+    // Handles into storage cross as copies of what they refer to.
+    row("storage pointer as its element", "QString:'abc'.data().unicode()", "97");
+    row("reverse iterator as its element", "QString:'abc'.rbegin().unicode()", "99");
+    row("reverse iterator of an empty value", "QString().crbegin().unicode()", "0");
+    row("reverse iterator of a region", "QRegion(1, 2, 3, 4).rbegin().width()", "3");
+    row("bindable as its value", "QTimer().bindableInterval()", "0");
+    row("bindable of a text", "QSortFilterProxyModel().bindableFilterKeyColumn()", "0");
     // QtGui
     row("colour", "QColor:'#102030'.red()", "16");
     row("colour by name", "QColor(QString:'#102030').lighter(200).name()", "#204060");

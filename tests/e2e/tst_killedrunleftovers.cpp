@@ -38,14 +38,31 @@ private:
         return found;
     }
 
-    std::unique_ptr<QProcess> start(const QStringList &arguments)
+    std::unique_ptr<QProcess> start(const QStringList &arguments, const QString &program = QString())
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(m_site.environment());
         process->setStandardInputFile(QProcess::nullDevice());
         process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(m_site.installer(), arguments);
+        process->start(program.isEmpty() ? m_site.installer() : program, arguments);
         return process;
+    }
+
+    // The installer's single-instance lock in the temporary folder.
+    QString installerLock() const { return tmp() + QStringLiteral("/sample-installer1234865.lock"); }
+
+    // An install that waits for the repository, killed: it leaves its lock.
+    bool killWaitingInstall(const QString &target)
+    {
+        std::unique_ptr<QProcess> run = start(QStringList { QStringLiteral("install"), QStringLiteral("sample.base"),
+                                                            QStringLiteral("--root"), target,
+                                                            QStringLiteral("--accept-licenses"),
+                                                            QStringLiteral("--confirm-command") }
+                                              + silentRepository());
+        if (!run->waitForStarted() || !QTest::qWaitFor([&] { return foldersOf(*run).size() == 1; }, 20000))
+            return false;
+        ::kill(pid_t(run->processId()), SIGKILL);
+        return run->waitForFinished() && QFileInfo::exists(installerLock());
     }
 
     QStringList silentRepository() const
@@ -106,13 +123,41 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(tmp() + QLatin1Char('/') + name), qPrintable(name + '\n' + output));
         QVERIFY(live->state() == QProcess::Running);
 
-        // Killed as well, the first run's folder goes with the next start.
+        // Held by the run still going, its lock stays too.
+        QVERIFY(QFileInfo::exists(installerLock()));
+
+        // Killed as well, the first run's folder and lock go with the next start.
         ::kill(pid_t(live->processId()), SIGKILL);
         QVERIFY(live->waitForFinished());
+        QVERIFY(QFileInfo::exists(installerLock()));
         std::unique_ptr<QProcess> last = start({ QStringLiteral("check-updates") });
         QVERIFY(last->waitForFinished(60000));
         for (const QString &name : liveFolders)
             QVERIFY2(!QFileInfo::exists(tmp() + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(installerLock()));
+    }
+
+    // The maintenance tool, of another name, takes no lock of the
+    // installer's; it removes the one a killed install left.
+    void maintenanceRunRemovesAKilledInstallsLock()
+    {
+        const QString target = m_site.target() + QStringLiteral("-maintained");
+        std::unique_ptr<QProcess> install = start({ QStringLiteral("install"), QStringLiteral("sample.base"),
+                                                    QStringLiteral("--root"), target,
+                                                    QStringLiteral("--accept-licenses"),
+                                                    QStringLiteral("--confirm-command") });
+        QVERIFY(install->waitForFinished(60000));
+        QVERIFY2(install->exitCode() == 0, install->readAll().right(2000).constData());
+        QVERIFY(killWaitingInstall(m_site.target() + QStringLiteral("-killed")));
+
+        std::unique_ptr<QProcess> list = start({ QStringLiteral("list") },
+                                               target + QStringLiteral("/maintenancetool"));
+        QVERIFY(list->waitForFinished(60000));
+        const QByteArray output = list->readAll();
+        QVERIFY2(list->exitCode() == 0, output.right(2000).constData());
+        QVERIFY2(!QFileInfo::exists(installerLock()), output.right(2000).constData());
+        QDir(target).removeRecursively();
+        QDir(m_site.target() + QStringLiteral("-killed")).removeRecursively();
     }
 
     void cleanupTestCase() { qDeleteAll(m_held); }

@@ -140,8 +140,8 @@ private Q_SLOTS:
         // use and what the user can do.
         const QString warning = QStringLiteral(
             "Warning: The decoder of the archive [^\\n]*/%1/1\\.0\\.0content\\.tar\\.xz needs "
-            "562\\.\\d\\d MB, more than the 512\\.00 MB this process may use leaves for decoders, "
-            "once the [^\\n]* it holds and 32\\.00 MB for the rest of the run are set aside\\. "
+            "562\\.\\d\\d MB, but (none|[^\\n]* [KMG]?B) of the 512\\.00 MB this process may use is left for "
+            "decoders once the [^\\n]* it holds and 32\\.\\d\\d MB for the rest of the run are set aside\\. "
             "[^\\n]* run it again with a higher memory limit");
         const QRegularExpression named(warning.arg(QRegularExpression::escape(name(0))));
         if (warns) {

@@ -1,2 +1,4 @@
 include(${CMAKE_CURRENT_SOURCE_DIR}/e2e.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/support/tavlo_testsupport.cmake)
+# One of the tests that start the shipped executable (scripts/test-shipped).
+set_property(TEST ${target} APPEND PROPERTY LABELS shipped)

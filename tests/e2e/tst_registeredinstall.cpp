@@ -98,7 +98,8 @@ private Q_SLOTS:
             QCOMPARE(beside, QStringList { QStringLiteral("components.xml") });
             return;
         }
-        QVERIFY2(run.exitCode != 0, qPrintable(run.report()));
+        // Failed as a run fails, not killed by a signal (-1).
+        QVERIFY2(run.exitCode > 0, qPrintable(run.report()));
         QVERIFY2(!run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         // Nothing of any component is left: files, registry, journal.
         const QStringList left = SampleSite::filesBelow(site.target());

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -49,8 +50,19 @@ private:
         if (kind == QLatin1String("elsewhere")) {
             // A gone run's numbers, seen in another process-id namespace.
             QStringList parts = m_deadMark.split(QLatin1Char('.'));
-            parts.last() = QString::number(parts.last().toULongLong() + 1);
+            parts[2] = QString::number(parts.at(2).toULongLong() + 1);
             return parts.join(QLatin1Char('.'));
+        }
+        if (kind == QLatin1String("other boot")) {
+            // A gone run's numbers, of another machine sharing the folder.
+            QStringList parts = m_deadMark.split(QLatin1Char('.'));
+            const QString zeros(32, QLatin1Char('0'));
+            parts[3] = parts.at(3) == zeros ? QString(32, QLatin1Char('1')) : zeros;
+            return parts.join(QLatin1Char('.'));
+        }
+        if (kind == QLatin1String("no boot")) {
+            // A gone run's numbers in the form without the boot id.
+            return m_deadMark.section(QLatin1Char('.'), 0, 2);
         }
         if (kind == QLatin1String("zombie"))
             return RunMark::of(m_zombie);
@@ -87,9 +99,19 @@ private Q_SLOTS:
         }
     }
 
+    QList<RunMark::Leftover> kinds() const
+    {
+        return { { QStringLiteral("remoterepo-"), RunMark::numberedSuffix() },
+                 { QStringLiteral("app-cache-"), RunMark::temporaryDirSuffix() } };
+    }
+
     void marks()
     {
         QVERIFY(RunMark::current().startsWith(QString::number(::getpid()) + QLatin1Char('.')));
+        QFile bootId(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        QVERIFY(bootId.open(QIODevice::ReadOnly));
+        QCOMPARE(RunMark::current().section(QLatin1Char('.'), 3),
+                 QString::fromLatin1(bootId.readAll().trimmed()).remove(QLatin1Char('-')));
         QVERIFY(RunMark::isLive(RunMark::current()));
         QVERIFY(RunMark::isLive(RunMark::of(m_live->processId())));
         QVERIFY(!RunMark::isLive(m_deadMark));
@@ -115,6 +137,18 @@ private Q_SLOTS:
         QTest::newRow("another program's cache") << "tool-cache-%1-abcDEF" << "dead" << false;
         QTest::newRow("without a mark") << "remoterepo-Xy3Qa1" << "dead" << false;
         QTest::newRow("a mark without its time") << "remoterepo-4711-Xy3Qa1" << "dead" << false;
+        QTest::newRow("of another boot") << "remoterepo-%1-Xy3Qa1" << "other boot" << false;
+        QTest::newRow("a mark without a boot id") << "remoterepo-%1-Xy3Qa1" << "no boot" << false;
+        QTest::newRow("a user's own folder") << "remoterepo-999999.1-mynotes" << "dead" << false;
+        QTest::newRow("a sign before the id") << "remoterepo-+%1-Xy3Qa1" << "dead" << false;
+        QTest::newRow("a blank before the id") << "remoterepo- %1-Xy3Qa1" << "dead" << false;
+        QTest::newRow("nothing after the dash") << "remoterepo-%1-" << "dead" << false;
+        QTest::newRow("a suffix too short") << "remoterepo-%1-Xy3Q1" << "dead" << false;
+        QTest::newRow("a suffix beyond its alphabet") << "remoterepo-%1-Xy_Qa1" << "dead" << false;
+        QTest::newRow("a number from zero") << "remoterepo-%1-Xy3Qa0" << "dead" << false;
+        QTest::newRow("a cache suffix with a digit") << "app-cache-%1-abcDE1" << "dead" << false;
+        QTest::newRow("a cache suffix too long") << "app-cache-%1-abcDEFG" << "dead" << false;
+        QTest::newRow("numbered twice") << "remoterepo-%1-Xy3Qa12" << "dead" << true;
     }
 
     void removeLeftovers()
@@ -134,8 +168,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(outside + QStringLiteral("/kept")));
         QVERIFY(QFile::link(outside, path + QStringLiteral("/inner/out")));
 
-        const QStringList gone = RunMark::removeLeftovers(temp.path(),
-            { QStringLiteral("remoterepo-"), QStringLiteral("app-cache-") });
+        const QStringList gone = RunMark::removeLeftovers(temp.path(), kinds());
         QCOMPARE(gone, removed ? QStringList { path } : QStringList());
         QCOMPARE(QFileInfo::exists(path), !removed);
         QVERIFY(QFileInfo::exists(outside + QStringLiteral("/kept")));
@@ -148,19 +181,55 @@ private Q_SLOTS:
         const QTemporaryDir temp(m_dir.filePath(QStringLiteral("temp-XXXXXX")));
         const QString target = temp.filePath(QStringLiteral("target"));
         QVERIFY(QDir().mkpath(target + QStringLiteral("/kept")));
-        const QString link = temp.filePath(QStringLiteral("remoterepo-%1-link").arg(m_deadMark));
+        const QString link = temp.filePath(QStringLiteral("remoterepo-%1-linkA1").arg(m_deadMark));
         QVERIFY(QFile::link(target, link));
-        const QString foreign = temp.filePath(QStringLiteral("remoterepo-%1-other").arg(m_deadMark));
+        const QString foreign = temp.filePath(QStringLiteral("remoterepo-%1-otheR1").arg(m_deadMark));
         QVERIFY(QDir().mkpath(foreign));
         const bool chowned = ::getuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
 
-        const QStringList gone = RunMark::removeLeftovers(temp.path(), { QStringLiteral("remoterepo-") });
+        const QStringList gone = RunMark::removeLeftovers(temp.path(), kinds());
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFileInfo::exists(target + QStringLiteral("/kept")));
         if (!chowned)
             QSKIP("the folder of another user needs root to be made");
         QCOMPARE(gone, QStringList());
         QVERIFY(QFileInfo::exists(foreign));
+    }
+
+    // A folder mounted inside a leftover, a bind mount of a folder of the
+    // same file system, is never entered: what it shows stays, and so does
+    // the leftover around it; the rest of it goes.
+    void mountInside()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a bind mount needs root");
+        const QTemporaryDir temp(m_dir.filePath(QStringLiteral("temp-XXXXXX")));
+        const QString outside = temp.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/kept")));
+        QFile file(outside + QStringLiteral("/notes.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString leftover = temp.filePath(QStringLiteral("remoterepo-%1-Xy3Qa1").arg(m_deadMark));
+        const QString mountPoint = leftover + QStringLiteral("/inner/mnt");
+        QVERIFY(QDir().mkpath(mountPoint));
+        QFile other(leftover + QStringLiteral("/Updates.xml"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), { QStringLiteral("--bind"), outside, mountPoint });
+        if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("no bind mount here: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
+        const auto unmount = qScopeGuard([&mountPoint] {
+            QProcess::execute(QStringLiteral("umount"), { mountPoint });
+        });
+
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "Left \"%1\" of a killed run in place: another file system is mounted there.").arg(mountPoint)));
+        QCOMPARE(RunMark::removeLeftovers(temp.path(), kinds()), QStringList());
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/kept")));
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/notes.txt")));
+        QVERIFY(QFileInfo::exists(mountPoint + QStringLiteral("/notes.txt")));
+        QVERIFY(!QFileInfo::exists(leftover + QStringLiteral("/Updates.xml")));
     }
 };
 

@@ -684,27 +684,48 @@ void tst_RepositoryGen::toolErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("nothingWritten");
 
-    QTest::newRow("no repository") << QStringList{ "-p", "@packages@" } << QString();
+    QTest::newRow("no repository") << QStringList{ "-p", "@packages@" } << QString() << true;
     QTest::newRow("unknown option") << QStringList{ "--bogus", "@repository@" }
-                                    << QStringLiteral("Error: Unknown option \"--bogus\".");
+                                    << QStringLiteral("Error: Unknown option \"--bogus\".") << true;
     QTest::newRow("bad package") << QStringList{ "-p", "@packages@", "@repository@" }
-                                 << QStringLiteral("packages/A/meta/package.xml\" is invalid.");
+                                 << QStringLiteral("packages/A/meta/package.xml\" is invalid.") << false;
+    // A mistyped folder publishes no empty repository.
+    QTest::newRow("packages folder missing") << QStringList{ "-p", "@dir@/nosuchdir", "@repository@" }
+        << QStringLiteral("Error: Package directory @dir@/nosuchdir not found at the specified location.") << true;
+    QTest::newRow("second packages folder missing")
+        << QStringList{ "-p", "@packages@", "-p", "@dir@/nosuchdir", "@repository@" }
+        << QStringLiteral("Error: Package directory @dir@/nosuchdir not found at the specified location.") << true;
+    QTest::newRow("packages folder a file") << QStringList{ "-p", "@packages@/A/meta/package.xml", "@repository@" }
+        << QStringLiteral("Error: Package directory @packages@/A/meta/package.xml is not a directory.") << true;
+    QTest::newRow("repository folder missing") << QStringList{ "--repository", "@dir@/nosuchrepo", "@repository@" }
+        << QStringLiteral("Error: Repository directory @dir@/nosuchrepo not found at the specified location.")
+        << true;
 }
 
 void tst_RepositoryGen::toolErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(bool, nothingWritten);
 
     QTemporaryDir dir;
     const QString packages = dir.path() + QLatin1String("/packages");
+    const QString repository = dir.path() + QLatin1String("/repository");
     QVERIFY(writeFile(packages + QLatin1String("/A/meta/package.xml"), "<Package>"));
+    message.replace(QStringLiteral("@packages@"), packages).replace(QStringLiteral("@dir@"), dir.path());
     arguments.replaceInStrings(QStringLiteral("@packages@"), packages);
-    arguments.replaceInStrings(QStringLiteral("@repository@"), dir.path() + QLatin1String("/repository"));
+    arguments.replaceInStrings(QStringLiteral("@repository@"), repository);
+    arguments.replaceInStrings(QStringLiteral("@dir@"), dir.path());
     QByteArray err;
     QCOMPARE(runTool(arguments, nullptr, &err), 1);
     QVERIFY2(err.contains(message.toUtf8()), err.constData());
+    if (nothingWritten) {
+        QVERIFY(!QFileInfo::exists(repository));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{ QStringLiteral("packages") });
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_RepositoryGen)

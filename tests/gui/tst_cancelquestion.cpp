@@ -15,6 +15,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 
 using namespace Tavlo;
@@ -56,13 +57,17 @@ private Q_SLOTS:
 void tst_CancelQuestion::whileDownloading_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    QTest::addColumn<QString>("keys"); // that leave the run page once the run is over
+    QTest::newRow("yes, Return") << true << "Return";
+    QTest::newRow("yes, Alt+N") << true << "Alt+N";
+    QTest::newRow("yes, Tab to Next, Return") << true << "Tab";
+    QTest::newRow("no, Return") << false << "Return";
 }
 
 void tst_CancelQuestion::whileDownloading()
 {
     QFETCH(bool, cancel);
+    QFETCH(QString, keys);
 
     TestHttpServer server;
     const QString repository = QStringLiteral(TAVLO_SAMPLE_REPOSITORY);
@@ -85,6 +90,12 @@ void tst_CancelQuestion::whileDownloading()
     }
     QVERIFY2(server.start(), qPrintable(server.errorString()));
 
+    // The log a canceled run keeps in the temporary folder goes once the
+    // core, which writes it last, is gone.
+    struct RemovedAtEnd {
+        QString path;
+        ~RemovedAtEnd() { if (!path.isEmpty()) QFile::remove(path); }
+    } keptLog;
     Setup setup;
     auto core = setup.makeCore(BinaryMarker::Installer, false);
     core->setTemporaryRepositories({ server.url(QStringLiteral("/")).toString() }, true);
@@ -94,6 +105,10 @@ void tst_CancelQuestion::whileDownloading()
     // question itself is asked for real.
     core->autoRejectMessageBoxes();
     auto wizard = Setup::makeWizard(core.get());
+    // Keys go to the active window, as on a desktop.
+    wizard->show();
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
     press(wizard.get(), QWizard::NextButton, Core::TargetDirectory);
     press(wizard.get(), QWizard::NextButton, Core::ComponentSelection);
     press(wizard.get(), QWizard::NextButton, Core::LicenseCheck);
@@ -106,6 +121,11 @@ void tst_CancelQuestion::whileDownloading()
     auto *details = runPage->findChild<QTextEdit *>(QStringLiteral("DetailsBrowser"));
     auto *downloadLine = runPage->findChild<QLabel *>(QStringLiteral("DownloadStatus"));
     QVERIFY(details && downloadLine);
+    // With the details shown the run page stays when the run is over.
+    auto *detailsButton = runPage->findChild<QAbstractButton *>(QStringLiteral("DetailsButton"));
+    QVERIFY(detailsButton);
+    if (!details->isVisible())
+        detailsButton->click();
 
     // The run goes on in event loops of its own: what the person does is
     // done from a timer. Cancel once the tools' archive is asked for; the
@@ -155,6 +175,35 @@ void tst_CancelQuestion::whileDownloading()
         QTRY_VERIFY(details->toPlainText().contains(QLatin1String(Downloaded)));
         QVERIFY(QFileInfo::exists(setup.path(QStringLiteral("target/bin/hello"))));
     }
+
+    // The page ("Canceling the Installer" after Yes) is left by keyboard
+    // alone, as a person does: keys go where the focus is.
+    auto *next = qobject_cast<QPushButton *>(wizard->button(QWizard::CommitButton));
+    QTRY_VERIFY(next->isEnabled());
+    // The question gave the window back, and the button that goes on is the
+    // default one and holds the focus.
+    QTRY_COMPARE(QApplication::activeWindow(), wizard.get());
+    QVERIFY(next->isDefault());
+    const auto focused = [&wizard] { return QApplication::focusWidget() ? QApplication::focusWidget() : wizard.get(); };
+    QCOMPARE(focused(), next);
+    PageFixture::saveScreenshot(wizard.get(), QStringLiteral("run-page-over-")
+        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
+    if (keys == QLatin1String("Tab"))
+        next->parentWidget()->setFocus(); // somewhere else; Tab comes back to it
+    if (keys == QLatin1String("Tab")) {
+        for (int i = 0; i < 10 && focused() != next; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), next);
+        QTest::keyClick(focused(), Qt::Key_Return);
+    } else if (keys == QLatin1String("Alt+N")) {
+        QVERIFY2(next->text().contains(QLatin1String("&N")), qPrintable(next->text()));
+        QTest::keyClick(focused(), Qt::Key_N, Qt::AltModifier);
+    } else {
+        QTest::keyClick(focused(), Qt::Key_Return);
+    }
+    QTRY_COMPARE(wizard->currentId(), int(Core::InstallationFinished));
+    if (cancel)
+        keptLog.path = core->keptLogFileName();
 }
 
 QTEST_MAIN(tst_CancelQuestion)

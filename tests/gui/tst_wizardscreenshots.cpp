@@ -92,6 +92,10 @@ void tst_WizardScreenshots::fitsWholly(PackageManagerGui *wizard)
     auto *tree = page->findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
     QVERIFY(tree);
     QVERIFY2(!tree->horizontalScrollBar()->isVisible(), qPrintable(QString::number(wizard->width())));
+    // Never past the screen.
+    const QRect available = wizard->screen()->availableGeometry();
+    QVERIFY2(wizard->width() <= available.width() && wizard->height() <= available.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(wizard->width()).arg(wizard->height())));
     const QHeaderView *header = tree->header();
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))

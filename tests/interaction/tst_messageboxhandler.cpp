@@ -57,10 +57,11 @@ QStringList childArguments(const QList<int> &questions)
 QList<int> answersIn(const QByteArray &output)
 {
     QList<int> answers;
+    // A prompt may stand before the answer on its line.
     for (const QByteArray &line : output.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith("ANSWER:"))
-            answers << trimmed.mid(7).toInt();
+        const qsizetype at = line.indexOf("ANSWER:");
+        if (at >= 0)
+            answers << line.mid(at + 7).trimmed().toInt();
     }
     return answers;
 }
@@ -229,6 +230,25 @@ private Q_SLOTS:
         QCOMPARE(output.contains("LOG:To answer this question without input, use --auto-answer id=Yes "
                                  "or --accept-messages."),
                  input.endsWith('\x04'));
+    }
+
+    // With the log switched off the question still shows what it asks,
+    // with its choices as the prompt.
+    void consoleQuestionWithLogOff()
+    {
+        qputenv("QT_LOGGING_RULES", "tavlo.*=false");
+        TestChild::PtyChild child(childArguments({ QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton }));
+        qunsetenv("QT_LOGGING_RULES");
+        QVERIFY(child.isValid());
+        QVERIFY(child.readUntil("READY"));
+        child.write("maybe\ny\n");
+        const QByteArray output = child.readAll();
+        QVERIFY(child.process().waitForFinished());
+        QCOMPARE(answersIn(output), QList<int>{ QMessageBox::Yes });
+        QVERIFY2(!output.contains("LOG:"), output.constData());
+        QVERIFY2(output.contains("Title: Text"), output.constData());
+        // Asked again after the invalid answer.
+        QCOMPARE(output.count("Yes|No: "), 2);
     }
 
     void redirectedOutputRejects()

@@ -4,7 +4,10 @@
 #include "filedownloader.h"
 #include "filedownloader_p.h"
 #include "localfiledownloader.h"
+#include "resultlock.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -42,6 +45,43 @@ private:
     std::function<void()> m_thrower;
 };
 
+// Answers each item of its chunk with a verified result, then fails the run
+// as its test asks.
+class FailingAfterResultsTask : public Tavlo::AbstractFileTask
+{
+    Q_OBJECT
+
+public:
+    using Failure = std::function<void(QFutureInterface<FileTaskResult> &)>;
+
+    FailingAfterResultsTask(const QList<FileTaskItem> &items, Failure failure)
+        : m_failure(std::move(failure))
+    {
+        setTaskItems(items);
+    }
+
+    void setProgressValueInBytes(bool) {}
+    void doTask(QFutureInterface<FileTaskResult> &fi) override
+    {
+        fi.reportStarted();
+        for (const FileTaskItem &item : taskItems()) {
+            FileTaskResult result;
+            result.insert(Tavlo::ChecksumRole, QByteArray::fromHex(item.value(Tavlo::ChecksumRole).toByteArray()));
+            result.insert(Tavlo::TargetRole, item.value(Tavlo::TargetRole));
+            result.insert(Tavlo::TaskItemRole, QVariant::fromValue(item));
+            fi.reportResult(result);
+        }
+        m_failure(fi);
+    }
+
+Q_SIGNALS:
+    void fileDownloaded(const QString &fileName, const QString &componentName);
+    void progressChanged(quint64 progress);
+
+private:
+    Failure m_failure;
+};
+
 // Copies like the local downloader, records each chunk and the tasks still
 // alive, and lets one pass fail on request.
 class RecordingDownloader : public FileDownloader
@@ -65,7 +105,11 @@ public:
             return false;
         chunks[type].append(chunk.size());
         Tavlo::AbstractFileTask *task = nullptr;
-        if (thrower && failingPass == type) {
+        if (failAfterResults && type == Archive) {
+            auto failing = new FailingAfterResultsTask(chunk, failAfterResults);
+            setupFileTask(failing, type);
+            task = failing;
+        } else if (thrower && failingPass == type) {
             auto throwing = new ThrowingTask(thrower);
             setupFileTask(throwing, type);
             task = throwing;
@@ -83,6 +127,7 @@ public:
     int tasksAlive = 0;
     std::function<void()> thrower;
     DownloadType failingPass = Sha1;
+    FailingAfterResultsTask::Failure failAfterResults;
 };
 
 } // namespace
@@ -409,6 +454,42 @@ private slots:
         QVERIFY(!downloader.dataDownloded());
         QCOMPARE(downloader.sha1Downloded(), pass == FileDownloader::Archive);
         // The pool thread may drop its share of the last task a moment later.
+        QTRY_COMPARE(downloader.tasksAlive, 0);
+    }
+
+    // The main thread reads an announced result while the task's thread fails
+    // the run: the failure waits for the read, which yields the result.
+    void failureWhileAResultIsRead()
+    {
+        RecordingDownloader downloader;
+        downloader.addFileItem(addArchive("a.7z", "a"));
+        QSemaphore reading;
+        QSemaphore reported;
+        downloader.failAfterResults = [&](QFutureInterface<FileTaskResult> &fi) {
+            reading.acquire();
+            Tavlo::ResultLock::reportException(fi, Tavlo::TaskException(QLatin1String("server gone")));
+            reported.release();
+        };
+        Tavlo::ResultLock::Seams &seams = Tavlo::ResultLock::seams();
+        const auto clear = qScopeGuard([&seams] { seams = {}; });
+        bool forced = false;
+        seams.beforeRead = [&] {
+            if (std::exchange(forced, true))
+                return;
+            reading.release();
+            // The failure is in, or waits for this read.
+            reported.acquire();
+        };
+        seams.reportWaits = [&] { reported.release(); };
+        QSignalSpy abortedSpy(&downloader, &FileDownloader::downloadAborted);
+        QSignalSpy registerSpy(&downloader, &FileDownloader::registerFile);
+
+        downloader.download(FileDownloader::Sha1);
+        QVERIFY(waitForEnd(downloader));
+        QVERIFY(forced);
+        QCOMPARE(abortedSpy.size(), 1);
+        QCOMPARE(abortedSpy.at(0).at(1).toString(), QLatin1String("server gone"));
+        QCOMPARE(sourcesOf(registerSpy), QStringList { path("repo/a.7z") });
         QTRY_COMPARE(downloader.tasksAlive, 0);
     }
 

@@ -273,7 +273,9 @@ private slots:
             << QStringList{"%1/a", "%1/no/b"} << 128
             << "Cannot copy file \"%1/a\" to \"%1/no/b\": Cannot create %1/no/b for output: No such file or directory";
         QTest::newRow("mkdir over a file") << Tree{{"f", ""}} << "Mkdir" << QStringList{"%1/f/x"} << 128
-            << "Cannot create directory \"%1/f/x\": Unknown error.";
+            << "Cannot create directory \"%1/f/x\": \"%1/f\": Not a directory.";
+        QTest::newRow("mkdir of a file") << Tree{{"f", ""}} << "Mkdir" << QStringList{"%1/f"} << 128
+            << "Cannot create directory \"%1/f\": Not a directory.";
         QTest::newRow("rmdir, missing") << Tree() << "Rmdir" << QStringList{"%1/e"} << 128
             << "Cannot remove directory \"%1/e\": The directory does not exist.";
         QTest::newRow("rmdir, not empty") << Tree{{"e/f", ""}} << "Rmdir" << QStringList{"%1/e"} << 128
@@ -366,7 +368,7 @@ private slots:
             << "perform 0 128 Cannot copy file \"%1/f\" to \"%1/locked/g\": ";
         QTest::newRow("mkdir") << "Mkdir" << QStringList{"%1/locked/x"}
             << QStringList{"perform"}
-            << "perform 0 128 Cannot create directory \"%1/locked/x\": Unknown error.";
+            << "perform 0 128 Cannot create directory \"%1/locked/x\" in \"%1/locked\": Permission denied.";
         QTest::newRow("mkdir undo, forced") << "Mkdir" << QStringList{"%1/locked"}
             << QStringList{"set:createddir=%1/locked", "set:forceremoval=true", "undo"}
             << "undo 0 128 Cannot remove directory \"%1/locked\": ";

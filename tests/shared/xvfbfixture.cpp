@@ -18,7 +18,7 @@ XvfbFixture::~XvfbFixture()
     stop();
 }
 
-bool XvfbFixture::start(QString *error)
+bool XvfbFixture::start(QString *error, const QString &screen)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) {
@@ -33,7 +33,7 @@ bool XvfbFixture::start(QString *error)
     m_server.setProgram(program);
     m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                             QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x1024x24"), QStringLiteral("-br"),
+                            screen, QStringLiteral("-br"),
                             QStringLiteral("-nolisten"), QStringLiteral("tcp") });
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start();

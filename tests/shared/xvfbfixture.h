@@ -17,8 +17,9 @@ public:
     XvfbFixture(const XvfbFixture &) = delete;
     XvfbFixture &operator=(const XvfbFixture &) = delete;
 
-    // False, with the reason, when the server cannot be started.
-    bool start(QString *error);
+    // False, with the reason, when the server cannot be started. screen:
+    // its one screen, "WIDTHxHEIGHTxDEPTH".
+    bool start(QString *error, const QString &screen = QStringLiteral("1280x1024x24"));
     void stop();
 
     QString display() const { return m_display; }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,10 +84,24 @@ inline Fd bound(int family, quint16 port, bool listening, quint16 *boundPort = n
     return fd;
 }
 
-// A blocking client connected to the loopback address of the family.
-inline Fd connected(int family, quint16 port)
+// A socket belongs to the file-system user id of whoever makes it: root
+// makes one of another user by taking that id for the one call.
+inline Fd ownedSocket(int family, uid_t owner)
 {
+    const uid_t own = ::geteuid();
+    if (owner != own)
+        ::setfsuid(owner);
     Fd fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (owner != own)
+        ::setfsuid(own);
+    return fd;
+}
+
+// A blocking client connected to the loopback address of the family, by
+// default with a socket of the caller's own.
+inline Fd connected(int family, quint16 port, uid_t owner = ::geteuid())
+{
+    Fd fd = ownedSocket(family, owner);
     sockaddr_storage storage;
     const socklen_t length = address(family, port, &storage);
     if (::connect(fd.get(), reinterpret_cast<sockaddr *>(&storage), length) != 0)

@@ -288,17 +288,37 @@ bool readExactly(FSocket *socket, char *data, int size, int timeoutMs)
 
 } // namespace
 
-bool RunnerStandIn::attachTo(quint16 port, const QByteArray &environment)
+bool RunnerStandIn::waitForAttachPort(quint16 port, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray hello("wexelattachwatcher");
+    for (;;) {
+        FSocket probe;
+        QByteArray heard(hello.size(), '\0');
+        if (probe.connectToHost(QStringLiteral("127.0.0.1"), port)
+            && readExactly(&probe, heard.data(), heard.size(), 10000) && heard == hello
+            && probe.writeBlock("\n\n", 2) == 2 && probe.waitForDisconnected(10000)) {
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+bool RunnerStandIn::attachTo(quint16 port, const QByteArray &environment, bool eager)
 {
     auto socket = std::make_unique<FSocket>();
     if (!socket->connectToHost(QStringLiteral("127.0.0.1"), port))
+        return false;
+    const QByteArray text = environment + "\n";
+    if (eager && socket->writeBlock(text.constData(), text.size()) != text.size())
         return false;
     const QByteArray hello("wexelattachwatcher");
     QByteArray heard(hello.size(), '\0');
     if (!readExactly(socket.get(), heard.data(), heard.size(), 10000) || heard != hello)
         return false;
-    const QByteArray text = environment + "\n";
-    if (socket->writeBlock(text.constData(), text.size()) != text.size())
+    if (!eager && socket->writeBlock(text.constData(), text.size()) != text.size())
         return false;
     char ok[2];
     if (!readExactly(socket.get(), ok, 2, 10000) || ok[0] != 'o' || ok[1] != 'k')

@@ -6,7 +6,8 @@
 // peer 1), answers their calls from a table, records their sends, calls
 // them back and closes on request. It runs on its own thread
 // (RunnerStandInThread) or as the child program tavlo_runnerstandin, which
-// prints "port: N" once it listens.
+// prints "port: N" once it listens, or with "attach PORT" attaches to an
+// application as a runner of whoever starts it (runnerstandinmain.cpp).
 
 #include "functioncallresult.h"
 #include "ipchandshaker.h"
@@ -89,6 +90,11 @@ public:
     // A port on 127.0.0.1 that nothing listened on a moment ago; 0 when
     // none was found.
     static quint16 unusedPort();
+    // Waits until the application's attach port on 127.0.0.1 answers with
+    // its hello, and has the probe dropped by sending an empty environment,
+    // so that the runner after it is the only one. False when it never did
+    // within timeoutMs.
+    static bool waitForAttachPort(quint16 port, int timeoutMs);
 
 public Q_SLOTS:
     // On 127.0.0.1, a free port; 0 on failure.
@@ -96,8 +102,9 @@ public Q_SLOTS:
     // Connects to an application's attach port on 127.0.0.1, answers its
     // hello with the environment lines (each ended by a line feed) and the
     // closing empty line, waits for "ok" and then serves the
-    // connection like an accepted one. False when the dialogue failed.
-    bool attachTo(quint16 port, const QByteArray &environment);
+    // connection like an accepted one. False when the dialogue failed. An
+    // eager stand-in sends its lines at once, before the hello has come.
+    bool attachTo(quint16 port, const QByteArray &environment, bool eager = false);
     // To the newest hook.
     void callHook(const QString &name, const Wexel::ArgumentList &arguments);
     void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);

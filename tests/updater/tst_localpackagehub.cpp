@@ -347,6 +347,25 @@ private Q_SLOTS:
         QVERIFY(!readAll(path).contains("<Pending>"));
     }
 
+    // The same version installed again over a pending entry repairs it and
+    // is no update: the date of the last update stays, so that a later
+    // version released after it is still offered.
+    void pendingEntryRepairedKeepsUpdateDate()
+    {
+        const QString path = freshPath();
+        QVERIFY(writeFile(path, "<Packages><Package><Name>p</Name><Version>1</Version>"
+                                "<LastUpdateDate>2024-01-05</LastUpdateDate></Package></Packages>"));
+        LocalPackageHub hub;
+        hub.setFileName(path);
+        QVERIFY(hub.markPending(QStringLiteral("p")));
+        addSimple(hub, QStringLiteral("p"), QStringLiteral("1"));
+        QCOMPARE(hub.packageInfo(QStringLiteral("p")).lastUpdateDate, QDate(2024, 1, 5));
+        QVERIFY(!hub.packageInfo(QStringLiteral("p")).pending);
+        QVERIFY(hub.markPending(QStringLiteral("p")));
+        addSimple(hub, QStringLiteral("p"), QStringLiteral("2"));
+        QCOMPARE(hub.packageInfo(QStringLiteral("p")).lastUpdateDate, QDate::currentDate());
+    }
+
     // Written after every change, the registry holds the same bytes as one
     // written once from the same entries: no entry is written as it was.
     void writtenAfterEveryChange_data()

@@ -2,9 +2,13 @@
 #include "lockholder.h"
 #include "runoncechecker.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +92,52 @@ private Q_SLOTS:
         QVERIFY(holder.release());
         QVERIFY(!QFile::exists(path));
         QVERIFY(!anotherInstanceRuns(checker));
+    }
+
+    // What a killed run leaves goes at the next start, of whichever
+    // program's name; what is held, or is not such a lock, stays.
+    void staleLocksAreRemoved()
+    {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
+        const QTemporaryDir dir(m_dir.filePath(QStringLiteral("sweep-XXXXXX")));
+        const auto make = [&dir](const QString &name) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write("4711") == 4;
+        };
+        const QString stale = RunOnceChecker::lockFileName(QStringLiteral("sample-installer"));
+        QCOMPARE(stale, QStringLiteral("sample-installer1234865.lock"));
+        QVERIFY(make(stale));
+        QVERIFY(make(QStringLiteral(".hidden tool1234865.lock")));
+        const QString held = dir.filePath(RunOnceChecker::lockFileName(QStringLiteral("maintenancetool")));
+        LockHolder holder;
+        QVERIFY(holder.start(LockHolderMode::runOnceChecker, held));
+        const QStringList kept { QStringLiteral("1234865.lock"), QStringLiteral("notes.lock"),
+                                 QStringLiteral("sample-installer1234865.lock.bak") };
+        for (const QString &name : kept)
+            QVERIFY(make(name));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder1234865.lock"))));
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QVERIFY(make(QStringLiteral("target")));
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("link1234865.lock"))));
+        const QString foreign = dir.filePath(QStringLiteral("other1234865.lock"));
+        QVERIFY(make(QStringLiteral("other1234865.lock")));
+        const bool chowned = ::getuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+
+        QStringList removed = RunOnceChecker::removeStaleLocks(dir.path());
+        removed.sort();
+        QCOMPARE(removed, (QStringList { dir.filePath(QStringLiteral(".hidden tool1234865.lock")),
+                                         dir.filePath(stale) }));
+        QCOMPARE(readFile(held), QByteArray::number(holder.pid()));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder1234865.lock"))).isDir());
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("link1234865.lock"))).isSymLink());
+        QVERIFY(QFile::exists(target));
+        QVERIFY(holder.release());
+        QVERIFY(!QFile::exists(held));
+        if (!chowned)
+            QSKIP("a lock file of another user needs root to be made");
+        QVERIFY(QFile::exists(foreign));
     }
 
     void processName_data()

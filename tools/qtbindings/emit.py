@@ -75,6 +75,17 @@ def thunk_body(e, call):
         body.append('return %s;' % call)
     elif e.result == 'void':
         body += ['%s;' % call, 'return nullptr;']
+    elif getattr(e, 'storage', None) == 'copy':
+        body.append('return give(copied(%s));' % call)
+    elif getattr(e, 'storage', None) == 'bindable':
+        body.append('return give(%s.value());' % call)
+    elif getattr(e, 'storage', None) == 'reverse':
+        end = call.replace('->%s(' % e.name, '->%s(' % e.end_name)
+        body.append('return give(copiedAt(%s, %s));' % (call, end))
+    elif getattr(e, 'storage', None) == 'opaque-base':
+        body.append('return give(static_cast<const void *>(%s.base()));' % call)
+    elif getattr(e, 'storage', None) == 'opaque':
+        body.append('return give(static_cast<const void *>(%s));' % call)
     else:
         body.append('return give(%s);' % call)
     return ' '.join(body)
@@ -84,7 +95,9 @@ def member_call(info, e, n):
     C = info.name
     args = ', '.join(e.call_args)
     if e.kind == 'constructor':
-        new = ('new %s(%s(%s))' % (info.holder, C, args)) if info.holder else 'new %s(%s)' % (C, args)
+        # An item Qt's owners delete is of a subclass that tells its script objects.
+        new = ('new %s(%s(%s))' % (info.holder, C, args)) if info.holder else \
+            ('new %s(%s)' if info.qobject else 'make<%s>(%s)') % (C, args)
         return 'static_cast<QObject *>(%s)' % new if info.qobject else new
     if e.protected:
         return '(self<%s>(o)->*static_cast<%s>(&Access_%s::%s))(%s)' % (C, e.member_type, n, e.name, args)
@@ -143,6 +156,19 @@ def write_second_bases(w, info, n, known, failed):
     return len(rows)
 
 
+def ownership_fields(e):
+    """The trailing fields of a row that say what changes hands: a method's
+    adopts, gives and keeps, a constructor's ownedBy and keeps; none when
+    nothing does."""
+    if e.kind == 'constructor':
+        fields = [e.owned_by, e.keeps]
+    else:
+        fields = [e.adopts, e.gives, e.keeps]
+    while fields and not fields[-1]:
+        fields.pop()
+    return ''.join(', %d' % f for f in fields)
+
+
 def write_class(w, info, known, failed):
     """A class's thunks and tables; rows that failed are left out."""
     n = re.sub(r'\W', '_', info.name)
@@ -164,22 +190,21 @@ def write_class(w, info, known, failed):
               ('entry', C, i))
         close_guard(w, e.guard)
         describe = '&describe<%s>' % ', '.join([e.result] + e.params)
-        row = (fid, describe, len(e.params), e.static, e.name, e.guard, e.adopts)
+        row = (fid, describe, len(e.params), e.static, e.name, e.guard, ownership_fields(e))
         (ctors if e.kind == 'constructor' else methods).append((i, row))
     if ctors:
         w.add('const ConstructorRow %s_c[] = {' % n)
-        for i, (fid, describe, count, _, _, guard, _) in ctors:
+        for i, (fid, describe, count, _, _, guard, owned) in ctors:
             open_guard(w, guard)
-            w.add('    {&%s, %s, %d},' % (fid, describe, count), ('entry', C, i))
+            w.add('    {&%s, %s, %d%s},' % (fid, describe, count, owned), ('entry', C, i))
             close_guard(w, guard)
         w.add('};')
     if methods:
         w.add('const MethodRow %s_m[] = {' % n)
-        for i, (fid, describe, count, static, name, guard, adopts) in methods:
+        for i, (fid, describe, count, static, name, guard, owned) in methods:
             open_guard(w, guard)
             w.add('    {%s, &%s, %s, %d, %s%s},' % (c_string(name), fid, describe, count,
-                                                   'true' if static else 'false',
-                                                   ', %d' % adopts if adopts else ''), ('entry', C, i))
+                                                   'true' if static else 'false', owned), ('entry', C, i))
             close_guard(w, guard)
         w.add('};')
     has_fields = write_fields(w, info, n, failed)

@@ -7,12 +7,14 @@ Run it from anywhere when the Qt headers change (the configure step refuses
 headers other than those of qtheaders.stamp) and commit what it writes to
 hook/src/wrappers/qt/bindings/generated/: one source per part of a module,
 the list of registration functions, the stamp of the headers,
-positions.txt, bases.txt and coverage.txt, every method left out with its reason.
+ownership.txt, positions.txt, bases.txt and coverage.txt, every method left
+out with its reason.
 
-It is five parts and this driver: headers.py parses QtCore, QtGui and
+It is six parts and this driver: headers.py parses QtCore, QtGui and
 QtWidgets with libclang (Debian's python3-clang-14); rules.py decides what is
 bound and how, from the types and from curated.txt, the exception list with
-a reason on each line; positions.py guards positions into a value and lists
+a reason on each line; ownership.py gives members what changes hands and
+lists them in ownership.txt; positions.py guards positions into a value and lists
 the members it guards in positions.txt; bases.py makes the second bases of a
 class bases of its table and lists every class's bases in bases.txt;
 emit.py writes the thunks and tables. A member that
@@ -37,6 +39,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bases  # noqa: E402
 import emit  # noqa: E402
 import headers  # noqa: E402
+import ownership  # noqa: E402
 import positions  # noqa: E402
 import rules  # noqa: E402
 from headers import MODULES, ci  # noqa: E402
@@ -102,6 +105,7 @@ def decide(classes, curated, resolver, guarded):
     for info in classes.values():
         kept = []
         for e in info.entries:
+            ownership.storage_handle(e)
             why = resolver.why_not(e)
             if why:
                 if e.key:
@@ -120,6 +124,7 @@ def decide(classes, curated, resolver, guarded):
         info.properties = props
         info.fields = [f for f in info.fields if not info.holder and resolver.ok(f.ctype, True)
                        and f.ctype.kind != ci.TypeKind.VOID]
+    ownership.assign_ownership(classes, curated)
     return dropped
 
 
@@ -369,6 +374,10 @@ def main():
     positions.write_report(os.path.join(OUT, 'positions.txt'), qt_ver, guarded)
     bases.write_report(os.path.join(OUT, 'bases.txt'), qt_ver, classes, with_second)
     write_coverage(qt_ver, classes, counted, class_totals, curated, dropped, failed_all, functions_out)
+    with open(os.path.join(OUT, 'ownership.txt'), 'w') as f:
+        f.write('# The members the ownership rules of tools/qtbindings/ownership.py match:\n'
+                '# kind class member (parameters) rule; the sweep of tests/e2e reads it.\n')
+        f.write('\n'.join(ownership.ownership_table(classes, failed_all)) + '\n')
 
 
 if __name__ == '__main__':

@@ -95,7 +95,7 @@ def position_checks(info, curated):
         return guarded
     noun = value_noun(info.name)
     for e in info.entries:
-        names = getattr(e, 'names', None)
+        names = getattr(e, 'pnames', None)
         if e.kind != 'method' or e.static or not names:
             continue
         member = '%s::%s' % (info.name, e.name)

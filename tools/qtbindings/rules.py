@@ -40,7 +40,7 @@ def read_curated(path):
     """The entries of curated.txt by kind; see its header for the forms."""
     skip = {kind: {} for kind in ('class', 'method', 'header', 'hand', 'handheader', 'handglobal', 'protected',
                                   'elsewhere', 'held', 'feature', 'buffer', 'function', 'guard', 'fields',
-                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts', 'positions')}
+                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts', 'owns-not', 'positions')}
     for line in open(path):
         line = line.strip()
         if not line or line.startswith('#'):
@@ -178,7 +178,11 @@ class Entry:
         self.protected = False      # reached through a subclass that makes it public
         self.member_type = None     # the C++ member pointer type, for a protected one
         self.guard = ()             # the Qt features it needs beyond its class's
-        self.adopts = 0             # the argument (from 1) Qt takes over
+        self.adopts = 0             # the argument (from 1) Qt takes over, -1 the object itself
+        self.gives = 0              # the argument (from 1) Qt hands back, -1 the result
+        self.keeps = 0              # bit k: the object keeps argument k's address
+        self.owned_by = 0           # a constructor's argument (from 1) that owns the new object
+        self.pnames = []            # the script parameters' names
 
 
 UNSAFE = {'buffer': 'takes memory it writes into or frees (%s), which no script value backs',
@@ -227,7 +231,10 @@ def unsafe_role(params, i, constructor, role):
         return 'range'
     if constructor and pointee.kind == ci.TypeKind.RECORD and not pointee.is_const_qualified() \
             and not is_qobject_record(pointee):
-        return 'kept'
+        from ownership import kept_argument, parent_argument
+        # What the object keeps alive for its lifetime is safe to keep, and
+        # an item's parent owns it.
+        return None if kept_argument(params[i].type) or parent_argument(params[i]) else 'kept'
     return None
 
 
@@ -336,10 +343,9 @@ def add_method(info, c, key, constructor, curated):
                   (not constructor) and c.is_static_method(), call, key)
         e.locals = locals_
         e.ctypes = ctypes
-        # The C++ name of each script parameter, for the rules that go by it.
-        e.names = [None] * len(ptypes)
+        e.pnames = [''] * len(ptypes)
         for i, k in script_index.items():
-            e.names[k] = params[i].spelling
+            e.pnames[k] = params[i].spelling
         e.rvalue_self = rvalue_self
         e.cresult = None if constructor else c.result_type.get_canonical()
         e.checks = text_checks(params, roles, script_index, '%s::%s' % (info.name, c.spelling))

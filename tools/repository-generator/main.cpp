@@ -68,6 +68,21 @@ QStringList withDependencies(const RepositoryInfo &info, const QStringList &name
     return result;
 }
 
+// The error for the first of the directories that is none, else empty.
+QString missingDirectory(const QStringList &directories, const char *kind)
+{
+    for (const QString &directory : directories) {
+        const QFileInfo info(directory);
+        if (!info.exists()) {
+            return QStringLiteral("Error: %1 directory %2 not found at the specified location.")
+                .arg(QLatin1String(kind), directory);
+        }
+        if (!info.isDir())
+            return QStringLiteral("Error: %1 directory %2 is not a directory.").arg(QLatin1String(kind), directory);
+    }
+    return QString();
+}
+
 QStringList splitList(const QString &value)
 {
     return value.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -158,6 +173,13 @@ int main(int argc, char *argv[])
             dir = QDir::cleanPath(makePathAbsolute(dir));
         for (QString &dir : info.repositoryPackages)
             dir = QDir::cleanPath(makePathAbsolute(dir));
+        // A mistyped folder would publish an empty repository.
+        const QString missing = missingDirectory(info.packages, "Package");
+        if (!missing.isEmpty())
+            return fail(missing);
+        const QString missingRepository = missingDirectory(info.repositoryPackages, "Repository");
+        if (!missingRepository.isEmpty())
+            return fail(missingRepository);
         Tavlo::mkpath(info.repositoryDir);
 
         if (filterType == Include && !filter.isEmpty())

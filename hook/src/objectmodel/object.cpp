@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace Wexel {
 
@@ -87,6 +88,9 @@ void Object::put(void *data)
     if (m_autoDelete && m_class)
         m_class->deleteObjectData(m_data, m_attribute);
     m_data = data;
+    // What the old data kept goes after it.
+    ObjectList kept;
+    std::swap(kept, m_kept);
 }
 
 bool Object::isA(const Class *c) const

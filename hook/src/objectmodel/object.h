@@ -84,6 +84,14 @@ public:
     // The object whose data this one views, or null.
     const SharedPtr<Object> &owner() const { return m_owner; }
 
+    // An object whose native data keeps the address of `kept`'s (a stream
+    // over a device or a string) keeps it alive as long as it lives.
+    void keep(const SharedPtr<Object> &kept)
+    {
+        if (kept && kept.data() != this)
+            m_kept.push_back(kept);
+    }
+
     int index() const { return m_index; }
     int generateIndex();
 
@@ -107,6 +115,7 @@ private:
     UserData *m_userData = nullptr;
     // The object whose data a reference or dereference shares.
     SharedPtr<Object> m_owner;
+    ObjectList m_kept;
     const Class *m_class;
     ObjectAttribute m_attribute;
     ObjectHierarchyDelegate *m_hierarchy = nullptr;

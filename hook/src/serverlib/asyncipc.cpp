@@ -10,7 +10,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimerEvent>
 
+#include <exception>
 #include <functional>
+#include <new>
 #include <map>
 #include <memory>
 #include <set>
@@ -231,11 +233,27 @@ void AsyncIPCPrivate::finalizeCall(Receiver *receiver)
         return;
     }
     IPCResponseHandlerIface *target = handlerOrDefault();
-    if (target->callRequest(receiver->source, receiver->callId, name, arguments))
+    IncomingCall *call = nullptr;
+    QString reason;
+    // What the handler throws (a conversion, an allocation) is the call's
+    // refusal, never the application's end.
+    try {
+        if (target->callRequest(receiver->source, receiver->callId, name, arguments))
+            return;
+        call = new IncomingCall(this, receiver->source, receiver->callId);
+        waitingCalls.insert(call);
+        target->handleCall(receiver->source, name, arguments, call);
         return;
-    auto *call = new IncomingCall(this, receiver->source, receiver->callId);
-    waitingCalls.insert(call);
-    target->handleCall(receiver->source, name, arguments, call);
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("an exception");
+    }
+    const auto error = FunctionCallResult<ArgumentList>::error(QStringLiteral("%1 threw %2").arg(name, reason));
+    if (call && waitingCalls.count(call))
+        call->response(error);
+    else if (!call)
+        q->callReply(receiver->source, receiver->callId, error);
 }
 
 void AsyncIPCPrivate::finalizeReply(Receiver *receiver)
@@ -404,15 +422,45 @@ int AsyncIPC::asyncCall(const QString &name, const ArgumentList &arguments,
     return asyncCall(ServerAddress, name, arguments, listener, defaultCallTimeout());
 }
 
+namespace {
+// Near the most a QByteArray holds.
+constexpr qsizetype MaxWholeReply = qsizetype(1) << 30;
+
+// The reply's arguments as they go on the wire, written whole before any
+// byte is sent; the reason when they cannot be.
+QString writtenWhole(const ArgumentList &arguments, QByteArray *body)
+{
+    QString why;
+    try {
+        QDataStream stream(body, QIODevice::WriteOnly);
+        stream.setVersion(StreamVersion);
+        writeArguments(stream, arguments);
+        if (stream.status() == QDataStream::Ok)
+            return QString();
+        // A value without a stream form, or bytes past what an array holds.
+        why = body->size() >= MaxWholeReply ? QStringLiteral("the result is too large to send")
+                                            : QStringLiteral("the result has a value that cannot be sent");
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("the result is too large to send");
+    } catch (const std::exception &e) {
+        why = QStringLiteral("writing the result threw %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    body->clear();
+    return why;
+}
+}
+
 void AsyncIPC::callReply(quint32 peer, int id, const FunctionCallResult<ArgumentList> &result)
 {
     Q_D(AsyncIPC);
-    const quint32 flags = result.isError() ? quint32(ErrorFlag) : 0u;
+    QByteArray body;
+    QString failure = result.isError() ? result.errorMessage() : writtenWhole(result.value(), &body);
+    const quint32 flags = result.isError() || !failure.isEmpty() ? quint32(ErrorFlag) : 0u;
     d->sendMessage(peer, id, ReplyMessage, flags, [&](QDataStream &stream) {
-        if (result.isError())
-            stream << result.errorMessage();
+        if (flags & ErrorFlag)
+            stream << failure;
         else
-            writeArguments(stream, result.value());
+            stream.writeRawData(body.constData(), int(body.size()));
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <new>
 
 using namespace Wexel;
 using namespace Wexel::IPCMessage;
@@ -206,6 +207,24 @@ private Q_SLOTS:
         QCOMPARE(listener.last.errorMessage(), text);
         QVERIFY(ipc.isCallCompleted(1));
         QCOMPARE(ipc.send(QStringLiteral("f"), {}), -1);
+    }
+
+    // A handler that throws is answered once with the reason; the endpoint
+    // goes on answering.
+    void handlerThatThrowsIsAnswered()
+    {
+        Pair pair;
+        using R = FunctionCallResult<ArgumentList>;
+        pair.runnerHandler.answers.insert(QStringLiteral("throws"), [](const ArgumentList &) -> R { throw std::bad_alloc(); });
+        RecordingListener listener;
+        pair.hook->asyncCall(QStringLiteral("throws"), {}, &listener);
+        QCOMPARE(listener.answers, 1);
+        QVERIFY(listener.last.isError());
+        QCOMPARE(listener.last.errorMessage(), QStringLiteral("throws threw std::bad_alloc"));
+        RecordingListener after;
+        pair.hook->asyncCall(QStringLiteral("echo"), { 7 }, &after);
+        QCOMPARE(after.answers, 1);
+        QCOMPARE(after.last.value(), ArgumentList{ 7 });
     }
 
     void defaultHandlerAnswersOneNull()

@@ -2,6 +2,7 @@
 
 #include "activateapplication.h"
 #include "fhostaddress.h"
+#include "fsocketowner.h"
 #include "hook.h"
 #include "nulllog.h"
 #include "tcpconnection.h"
@@ -12,9 +13,14 @@
 #include <QtCore/QTimer>
 #include <QtCore/QtDebug>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Wexel {
@@ -46,6 +52,33 @@ const FunctionCallResult<std::vector<FHostAddress>> &attachableAddresses()
     return addresses;
 }
 
+// Who may attach: root, the process's real and effective users, and the
+// user it was started for through pkexec or sudo, as the elevated server
+// serves them.
+std::vector<uint> permittedRunnerUsers()
+{
+    std::vector<uint> users { 0u, uint(::getuid()), uint(::geteuid()) };
+    for (const char *name : { "PKEXEC_UID", "SUDO_UID" }) {
+        bool ok = false;
+        const uint user = qEnvironmentVariable(name).toUInt(&ok);
+        if (ok)
+            users.push_back(user);
+    }
+    return users;
+}
+
+// Said on standard error, whatever the application does with its log: the
+// port is open to the network.
+void warnOfOpenAddress(const FHostAddress &address)
+{
+    std::fprintf(stderr,
+                 "%s: WEXEL_ATTACHABLE_ADDRESS is %s, no loopback address: any host that reaches it can "
+                 "attach and run code in this process as its user (user id %u). Use it on test machines "
+                 "only.\n",
+                 LogPrefix, qPrintable(address.toString()), uint(::geteuid()));
+    std::fflush(stderr);
+}
+
 bool endsWithTerminator(const std::string &text)
 {
     return text.size() >= 2 && text.compare(text.size() - 2, 2, Terminator) == 0;
@@ -66,6 +99,9 @@ public:
     int denyTimeout = AttachWatcherSocket::DenyTimeout;
     QPointer<QObject> pendingAttach;
     std::string received;
+    // On loopback every peer is a local socket whose owner the kernel knows.
+    bool checkPeers = true;
+    std::vector<uint> permittedUsers;
 };
 
 AttachWatcherSocket::AttachWatcherSocket()
@@ -85,12 +121,16 @@ AttachWatcherSocket *AttachWatcherSocket::create(quint16 port, HandOverFunction 
     AttachWatcherSocketPrivate *d = watcher->d_func();
     d->handOver = handOver;
     d->applier = applier;
+    d->permittedUsers = permittedRunnerUsers();
 
     const auto &addresses = attachableAddresses();
     bool listening = !addresses.isError();
     if (!listening) {
         qWarning("%s: WEXEL_ATTACHABLE_ADDRESS is no numeric address (%s)", LogPrefix,
                  qPrintable(addresses.errorMessage()));
+    } else {
+        d->checkPeers = std::all_of(addresses.value().begin(), addresses.value().end(),
+                                    [](const FHostAddress &address) { return address.isLoopback(); });
     }
     quint16 actualPort = port;
     for (size_t i = 0; listening && i < addresses.value().size(); ++i) {
@@ -119,6 +159,9 @@ AttachWatcherSocket *AttachWatcherSocket::create(quint16 port, HandOverFunction 
         }
         return nullptr;
     }
+    static bool warned = false;
+    if (!d->checkPeers && !std::exchange(warned, true))
+        warnOfOpenAddress(addresses.value().front());
     if (message)
         *message = QStringLiteral("Listening on port %1 for incoming connections").arg(actualPort);
     return watcher.release();
@@ -167,9 +210,37 @@ bool AttachWatcherSocket::waitForEarlierRunner()
     return true;
 }
 
+bool AttachWatcherSocket::isPermittedRunner(TCPConnection *connection) const
+{
+    Q_D(const AttachWatcherSocket);
+    if (!d->checkPeers)
+        return true;
+    const QString peer = connection->peerHost().toStringWithPort(connection->peerPort());
+    // The runner's own socket: its end is the peer's, its other end ours.
+    const auto owner = FSocketOwner::userOf(connection->peerHost(), connection->peerPort(),
+                                            connection->localHost(), connection->localPort());
+    if (owner.isError()) {
+        qWarning("%s: Refused a runner from %s whose user id cannot be told: %s", LogPrefix, qPrintable(peer),
+                 qPrintable(owner.errorMessage()));
+        return false;
+    }
+    const auto &users = d->permittedUsers;
+    if (std::find(users.begin(), users.end(), owner.value()) == users.end()) {
+        qWarning("%s: Refused a runner of user id %u from %s: only this process's own user, root and "
+                 "the user it was elevated for may attach", LogPrefix, owner.value(), qPrintable(peer));
+        return false;
+    }
+    return true;
+}
+
 void AttachWatcherSocket::connectionEstablished(TCPConnection *connection)
 {
     Q_D(AttachWatcherSocket);
+    // Before a byte goes either way: closed as a denied attach is.
+    if (!isPermittedRunner(connection)) {
+        delete connection;
+        return;
+    }
     if (d->client) {
         delete connection; // one runner at a time
         return;

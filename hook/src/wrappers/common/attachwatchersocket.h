@@ -17,7 +17,9 @@ class TCPConnection;
 // Waits for a test runner on the attach port, one at a time: sends the hello,
 // takes the runner's environment, answers "ok" and hands the still open
 // connection over. Listens on the loopback addresses unless
-// WEXEL_ATTACHABLE_ADDRESS names another.
+// WEXEL_ATTACHABLE_ADDRESS names another. On loopback only runners of root,
+// of the process's own users and of the user it was elevated for
+// (PKEXEC_UID, SUDO_UID) get in; any other is closed at once.
 class AttachWatcherSocket : public QObject, public IConnectionHandler, public TCPConnectionListener
 {
     Q_OBJECT
@@ -63,6 +65,9 @@ private:
     // Connects the end of whatever still serves an earlier runner to the
     // dialogue's start; false when nothing does.
     bool waitForEarlierRunner();
+    // Whether the socket at the other end belongs to a user who may attach;
+    // a refusal is logged with the peer's user id and address.
+    bool isPermittedRunner(TCPConnection *connection) const;
     void startDenyTimer();
     void stopDenyTimer();
     void deleteClientConnection();

@@ -130,6 +130,18 @@ bool TCPConnection::isOpen() const
     return d->socket && d->socket->isValid();
 }
 
+FHostAddress TCPConnection::localHost() const
+{
+    Q_D(const TCPConnection);
+    return d->socket ? d->socket->localAddress() : FHostAddress();
+}
+
+quint16 TCPConnection::localPort() const
+{
+    Q_D(const TCPConnection);
+    return d->socket ? d->socket->localPort() : 0;
+}
+
 FHostAddress TCPConnection::peerHost() const
 {
     Q_D(const TCPConnection);

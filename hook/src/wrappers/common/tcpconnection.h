@@ -46,6 +46,8 @@ public:
     FSocket *detachSocket();
 
     bool isOpen() const;
+    FHostAddress localHost() const;
+    quint16 localPort() const;
     FHostAddress peerHost() const;
     quint16 peerPort() const;
 

@@ -8,6 +8,7 @@
 #include "refusingsocketcreator.h"
 #include "tcpconnection.h"
 #include "tcpmessagechannel.h"
+#include "unuseduserid.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QtTest>
@@ -46,8 +47,8 @@ void captureEnvironment(const AttachEnvironment &environment)
 // The runner's end, read without blocking while the event loop turns.
 struct Runner
 {
-    explicit Runner(quint16 port, int family = AF_INET)
-        : fd(connected(family, port))
+    explicit Runner(quint16 port, int family = AF_INET, uid_t owner = ::geteuid())
+        : fd(connected(family, port, owner))
     {
         if (fd.isValid())
             setNonBlocking(fd.get());
@@ -101,7 +102,9 @@ static int listenChild()
     std::printf("listen: %s\n", qPrintable(listeningAddresses(watcher.watcher->port()).join(QLatin1Char(','))));
     if (!qEnvironmentVariableIsSet("TST_ATTACH_IPV4_RUNNER"))
         return 0;
-    Runner runner(watcher.watcher->port(), AF_INET);
+    // Of another user where root can make one: on the any address nobody is checked.
+    Runner runner(watcher.watcher->port(), AF_INET,
+                  ::geteuid() == 0 ? TestSupport::unusedUserId() : ::geteuid());
     runner.send(Required + "\n");
     QDeadlineTimer deadline(10000);
     while (s_handedOver.isEmpty() && !deadline.hasExpired())
@@ -203,8 +206,13 @@ private Q_SLOTS:
         QTest::newRow("IPv4 only") << "0" << "" << QByteArray("listen: 127.0.0.1\n") << QByteArray();
         QTest::newRow("one IPv4 address") << "" << "127.0.0.1" << QByteArray("listen: 127.0.0.1\n") << QByteArray();
         QTest::newRow("one IPv6 address") << "" << "::1" << QByteArray("listen: ::1\n") << QByteArray();
+        // Open to the network, so no owner can be checked: said once, and
+        // any runner gets in.
         QTest::newRow("the any address")
-            << "" << "::" << QByteArray("listen: ::\npeer: [::ffff:127.0.0.1]:PORT\n") << QByteArray();
+            << "" << "::" << QByteArray("listen: ::\npeer: [::ffff:127.0.0.1]:PORT\n")
+            << QByteArray("AttachWatcher: WEXEL_ATTACHABLE_ADDRESS is ::, no loopback address: any host that "
+                          "reaches it can attach and run code in this process as its user (user id ")
+                   + QByteArray::number(::geteuid()) + "). Use it on test machines only.\n";
         QTest::newRow("a name") << "" << "localhost"
                                 << QByteArray("message: Could not listen on port 0 for incoming connections, "
                                               "attaching to this process will not work.\n")
@@ -233,10 +241,82 @@ private Q_SLOTS:
         const QByteArray errors = child.readAllStandardError();
         QCOMPARE(child.exitCode(), 0);
         QByteArray output = child.readAllStandardOutput();
-        if (warning.isEmpty())
-            output.remove(0, output.indexOf('\n') + 1); // the "Listening on port" line
+        if (output.startsWith("message: Listening on port"))
+            output.remove(0, output.indexOf('\n') + 1);
         QCOMPARE(output, expected);
         QVERIFY2(errors.contains(warning), errors.constData());
+        QCOMPARE(errors.count("WEXEL_ATTACHABLE_ADDRESS is"), warning.isEmpty() ? 0 : 1);
+    }
+
+    void runnerUsers_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QByteArray>("elevatedFor");
+        QTest::addColumn<bool>("admitted");
+        for (const int family : { AF_INET, AF_INET6 }) {
+            const char *ip = family == AF_INET ? "IPv4" : "IPv6";
+            QTest::addRow("%s, another user", ip) << family << QByteArray() << false;
+            QTest::addRow("%s, elevated through pkexec for the user", ip) << family << QByteArray("PKEXEC_UID") << true;
+            QTest::addRow("%s, elevated through sudo for the user", ip) << family << QByteArray("SUDO_UID") << true;
+        }
+    }
+
+    // A runner of another user is closed before the hello and before a byte
+    // of its environment counts; the user the process was elevated for gets in.
+    void runnerUsers()
+    {
+        QFETCH(int, family);
+        QFETCH(QByteArray, elevatedFor);
+        QFETCH(bool, admitted);
+        if (::geteuid() != 0)
+            QSKIP("needs root: only root makes a socket of another user");
+        const uid_t other = TestSupport::unusedUserId();
+        if (!elevatedFor.isEmpty())
+            qputenv(elevatedFor.constData(), QByteArray::number(other));
+        Watcher w;
+        qunsetenv("PKEXEC_UID");
+        qunsetenv("SUDO_UID");
+        QVERIFY(w.watcher);
+        Runner runner(w.watcher->port(), family, other);
+        QVERIFY(runner.fd.isValid());
+        const QString peer = (family == AF_INET ? QStringLiteral("127.0.0.1:%1") : QStringLiteral("[::1]:%1"))
+                                 .arg(localPort(runner.fd.get()));
+        if (admitted) {
+            attachReady(w, runner);
+            QCOMPARE(s_applications, 1);
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("AttachWatcher: Refused a runner of user id %1 from %2: only this "
+                                      "process's own user, root and the user it was elevated for may attach")
+                           .arg(other).arg(peer)));
+        // Sent at once, before the watcher has even accepted.
+        QVERIFY(runner.send(Required + "\n"));
+        QTRY_VERIFY(runner.isClosed());
+        QCOMPARE(runner.received(), QByteArray());
+        QCOMPARE(s_applications, 0);
+        QVERIFY(s_handedOver.isEmpty());
+        // The next runner, of the process's own user, is served as ever.
+        Runner next(w.watcher->port(), family);
+        attachReady(w, next);
+    }
+
+    // An end whose owner is gone by the time it is accepted is refused too.
+    void runnerGoneBeforeAccept()
+    {
+        Watcher w;
+        QVERIFY(w.watcher);
+        QRegularExpression refusal(QStringLiteral(
+            "^AttachWatcher: Refused a runner from 127\\.0\\.0\\.1:\\d+ whose user id cannot be told: .*no process holds"));
+        QTest::ignoreMessage(QtWarningMsg, refusal);
+        {
+            Runner runner(w.watcher->port());
+            QVERIFY(runner.send(Required + "\n"));
+        }
+        // Accepted in turn: once the next one has its hello, the first was refused.
+        Runner next(w.watcher->port());
+        attachReady(w, next);
+        QCOMPARE(s_applications, 1);
     }
 
     void withoutIPv6Loopback()

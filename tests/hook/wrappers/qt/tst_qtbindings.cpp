@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
+#include <QTextStream>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWizard>
@@ -158,6 +159,11 @@ private slots:
     void accessors();
     void listTemplate();
     void globalFunctions();
+    void itemsGoNullWithTheirOwner_data();
+    void itemsGoNullWithTheirOwner();
+    void keptArgumentsOutliveTheirScriptObject();
+    void cyclesAreRefused_data();
+    void cyclesAreRefused();
     void basesAreTheParsedOnes();
 };
 
@@ -713,6 +719,95 @@ void tst_QtBindings::globalFunctions()
     SharedPtr<Object> r = red.invoke(SharedPtr<Object>(), ObjectList{integer(int(qRgb(0x12, 0x34, 0x56)))}, &ok);
     QVERIFY(ok);
     QCOMPARE(describe(r), QStringLiteral("18"));
+}
+
+// An item the script made and handed to an owner is the owner's: letting
+// the item go deletes nothing, and when the owner goes the item's object is
+// null and its calls are refused.
+void tst_QtBindings::itemsGoNullWithTheirOwner_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("handOver");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("use");
+    QTest::newRow("tree") << "QTreeWidget" << "QTreeWidgetItem" << "addTopLevelItem" << "topLevelItemCount" << "type";
+    QTest::newRow("tree item") << "QTreeWidgetItem" << "QTreeWidgetItem" << "addChild" << "childCount" << "type";
+    QTest::newRow("model") << "QStandardItemModel" << "QStandardItem" << "appendRow" << "rowCount" << "type";
+    QTest::newRow("list") << "QListWidget" << "QListWidgetItem" << "addItem" << "count" << "type";
+    QTest::newRow("scene") << "QGraphicsScene" << "QGraphicsRectItem" << "addItem" << "" << "type";
+    QTest::newRow("undo stack") << "QUndoStack" << "QUndoCommand" << "push" << "count" << "text";
+}
+
+void tst_QtBindings::itemsGoNullWithTheirOwner()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, item);
+    QFETCH(QString, handOver);
+    QFETCH(QString, count);
+    QFETCH(QString, use);
+    for (const bool itemFirst : {true, false}) {
+        SharedPtr<Object> o = type(qPrintable(owner))->construct(ObjectList());
+        SharedPtr<Object> i = type(qPrintable(item))->construct(ObjectList());
+        QVERIFY(o && i);
+        QVERIFY(call(o, qPrintable(handOver), ObjectList{i}));
+        if (itemFirst) {
+            i = SharedPtr<Object>();
+            if (!count.isEmpty())
+                QCOMPARE(describe(call(o, qPrintable(count))), QStringLiteral("1"));
+            continue;
+        }
+        SharedPtr<Object> other = i;
+        o = SharedPtr<Object>();
+        QVERIFY(i->isNull() && other->isNull());
+        QVERIFY(!call(i, qPrintable(use)));
+        QVERIFY2(inspector()->lastError().contains(QLatin1String("on null object reference")),
+                 qPrintable(inspector()->lastError()));
+    }
+}
+
+// A stream keeps alive the string or device whose address it keeps.
+void tst_QtBindings::keptArgumentsOutliveTheirScriptObject()
+{
+    SharedPtr<Object> s = owned("QString", QStringLiteral("abc"));
+    SharedPtr<Object> stream = type("QTextStream")->construct(ObjectList{s});
+    QVERIFY(stream);
+    const QString *kept = static_cast<QString *>(s->data());
+    s = SharedPtr<Object>();
+    QCOMPARE(describe(call(stream, "readAll")), QStringLiteral("abc"));
+    QCOMPARE(*static_cast<QTextStream *>(stream->data())->string(), *kept);
+}
+
+// A parent link that would make an object its own ancestor is refused.
+void tst_QtBindings::cyclesAreRefused_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("childFirst");
+    QTest::newRow("QObject::setParent") << "QObject" << "setParent" << false;
+    QTest::newRow("QWidget::setParent") << "QWidget" << "setParent" << false;
+    QTest::newRow("QGraphicsItem::setParentItem") << "QGraphicsRectItem" << "setParentItem" << false;
+    QTest::newRow("QStandardItem::appendRow") << "QStandardItem" << "appendRow" << true;
+    QTest::newRow("QTreeWidgetItem::addChild") << "QTreeWidgetItem" << "addChild" << true;
+    QTest::newRow("QBoxLayout::addLayout") << "QVBoxLayout" << "addLayout" << true;
+}
+
+void tst_QtBindings::cyclesAreRefused()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, member);
+    QFETCH(bool, childFirst);
+    SharedPtr<Object> a = type(qPrintable(cls))->construct(ObjectList());
+    SharedPtr<Object> b = type(qPrintable(cls))->construct(ObjectList());
+    QVERIFY(a && b);
+    // Itself, then one below it.
+    QVERIFY(!call(a, qPrintable(member), ObjectList{a}));
+    QVERIFY2(inspector()->lastError().contains(QLatin1String("the object itself")),
+             qPrintable(inspector()->lastError()));
+    QVERIFY(call(childFirst ? a : b, qPrintable(member), ObjectList{childFirst ? b : a}));
+    QVERIFY(!call(childFirst ? b : a, qPrintable(member), ObjectList{childFirst ? a : b}));
+    QVERIFY2(inspector()->lastError().contains(QLatin1String("the object itself")),
+             qPrintable(inspector()->lastError()));
 }
 
 // The class table holds every base the generator parsed: the first as the

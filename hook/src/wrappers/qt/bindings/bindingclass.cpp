@@ -5,6 +5,7 @@
 #include "object.h"
 #include "inspector.h"
 #include "method.h"
+#include "nativeregistry.h"
 #include "property.h"
 #include "propertydeclaration.h"
 #include "qobjectclass.h"
@@ -17,6 +18,7 @@
 #include <QMetaEnum>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -63,6 +65,17 @@ const Class *classOf(const TypeSpec &spec)
     return spec.name ? knownClass(QString::fromLatin1(scriptTypeName(spec.name))) : nullptr;
 }
 
+// The hook's own objects (its attach watcher, sockets and servers, its
+// windows) and what they hold: a script never gets them.
+bool isHookOwn(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (std::strncmp(o->metaObject()->className(), "Wexel::", 7) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A member's or function's result as the object model holds it: the void
 // object for no result, else an object of the requested class that owns a
 // copy and points at a pointer's or reference's target.
@@ -84,6 +97,8 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
     // A QObject is the script's object of that QObject, of its own class,
     // however the member declares it.
     if (value && (ret.flags & TypeSpec::PointerFlag) && s_watch.wrap) {
+        if (isQObjectClass(returnType) && isHookOwn(static_cast<QObject *>(value)))
+            return returnType->wrap(nullptr, ObjectAttribute(ret.flags, 0));
         if (isQObjectClass(returnType))
             return s_watch.wrap(static_cast<QObject *>(value));
     }
@@ -96,6 +111,8 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
 // The refusal a thunk left for the call that ran it; calls run on the
 // thread the hook serves.
 thread_local const char *pendingRefusal = nullptr;
+// The tracked native the constructor just run made.
+thread_local const void *pendingMade = nullptr;
 
 // True when the thunk just run refused; its message is the last error.
 bool refused()
@@ -241,24 +258,107 @@ private:
     int m_arguments;
 };
 
-// Qt owns the object of argument `argument` (from 1) now: the script's
-// object must not delete it again, nor its watch let it go.
+// Qt owns `a`'s native now: the script's object must not delete it again,
+// nor its watch let it go; a tracked one still goes null when Qt deletes it.
+void adoptedObject(const SharedPtr<Object> &a)
+{
+    if (!a || !a->data())
+        return;
+    if (!isQObjectClass(a->type()) && NativeRegistry::self()->isTracked(a->data())) {
+        NativeRegistry::self()->setOwnedByQt(a->data(), true);
+        return;
+    }
+    a->setAutoDelete(false);
+    if (s_watch.forgetOwned && isQObjectClass(a->type()))
+        s_watch.forgetOwned(static_cast<QObject *>(a->data()));
+}
+
+// Qt owns the object of argument `argument` (from 1) now.
 void adopted(int argument, const ObjectList &args)
 {
     if (argument <= 0 || argument > int(args.size()))
         return;
     const SharedPtr<Object> &a = args.at(argument - 1);
-    if (!a || !a->data())
-        return;
+    adoptedObject(a);
     // A view (a widget passed as its QLayoutItem) hands over the object it
     // views as well.
-    for (Object *o : {a.data(), a->owner().data()}) {
-        if (!o || !o->data())
-            continue;
-        o->setAutoDelete(false);
-        if (s_watch.forgetOwned && isQObjectClass(o->type()))
-            s_watch.forgetOwned(static_cast<QObject *>(o->data()));
+    if (a && a->owner())
+        adoptedObject(a->owner());
+}
+
+// The script owns `object` again (a take* result, a remove* argument): its
+// object deletes it when the script lets it go.
+void givenBack(const SharedPtr<Object> &object)
+{
+    if (!object || !object->data() || isQObjectClass(object->type()))
+        return;
+    NativeRegistry *registry = NativeRegistry::self();
+    void *native = object->data();
+    if (!registry->isTracked(native)) {
+        object->setAutoDelete(true);
+        return;
     }
+    registry->setOwnedByQt(native, false);
+    if (!registry->owner(native)) {
+        object->setAutoDelete(true);
+        registry->setOwner(native, object.data());
+    }
+}
+
+// What the object `self` keeps the address of lives as long as it does.
+void keepArguments(unsigned keeps, bool qobject, const SharedPtr<Object> &self, const ObjectList &args)
+{
+    if (!keeps || !self || !self->data())
+        return;
+    for (int k = 0; k < int(args.size()) && k < 32; ++k) {
+        if (!(keeps & (1u << k)) || !args.at(k) || !args.at(k)->data())
+            continue;
+        if (qobject)
+            NativeRegistry::self()->keep(static_cast<QObject *>(self->data()), args.at(k));
+        else
+            self->keep(args.at(k));
+    }
+}
+
+// A pointer result of no QObject class (an item of a tree, a model, a scene
+// or a layout) goes null with the native it is, or with the object it came from.
+void tieResult(bool qobjectSelf, const SharedPtr<Object> &self, const SharedPtr<Object> &result)
+{
+    if (!result || !result->data() || result->isAutoDelete() || !result->objectAttribute().isPointer()
+        || !result->type() || isQObjectClass(result->type()))
+        return;
+    NativeRegistry *registry = NativeRegistry::self();
+    if (registry->isTracked(result->data()))
+        registry->tie(result->data(), result);
+    else if (self && self->data() && qobjectSelf)
+        registry->tie(static_cast<QObject *>(self->data()), result);
+    else if (self && self->data() && registry->isTracked(self->data()))
+        registry->tie(self->data(), result);
+}
+
+// Members a script may call only on what it made.
+QString refusedOnForeign(const char *owner, const char *member, const SharedPtr<Object> &self)
+{
+    const bool deletes = std::strcmp(member, "deleteLater") == 0;
+    if (!deletes && std::strcmp(member, "moveToThread") != 0)
+        return QString();
+    auto *object = self ? static_cast<QObject *>(self->data()) : nullptr;
+    if (!object || NativeRegistry::self()->isScriptMade(object))
+        return QString();
+    return QStringLiteral("%1::%2: the object is the application's; a script %3 only what it made")
+        .arg(QLatin1String(owner), QLatin1String(member),
+             deletes ? QStringLiteral("deletes") : QStringLiteral("moves to another thread"));
+}
+
+// A running thread is asked to quit and deleted once it has finished.
+bool deletedWhenFinished(QObject *object)
+{
+    auto *thread = qobject_cast<QThread *>(object);
+    if (!thread || !thread->isRunning() || thread == QThread::currentThread())
+        return false;
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::UniqueConnection);
+    thread->quit();
+    return true;
 }
 
 // Runs a thunk; what Qt throws ends the call with its reason, not the
@@ -488,10 +588,29 @@ SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const 
         row.describe(specs);
         if (!argumentsChecked(name(), row.name, specs, row.arguments, method->signature(), args))
             return SharedPtr<Object>();
+        if (d->tables.isQObject && !row.isStatic) {
+            const QString why = refusedOnForeign(name(), row.name, self);
+            if (!why.isEmpty()) {
+                Inspector::self()->setError(why);
+                return SharedPtr<Object>();
+            }
+            if (std::strcmp(row.name, "deleteLater") == 0 && self && deletedWhenFinished(static_cast<QObject *>(self->data())))
+                return Inspector::self()->voidObject();
+        }
     }
     SharedPtr<Object> result = Class::invoke(index, self, args, method);
     if (result && local >= 0 && local < d->tables.numMethods) {
-        adopted(d->tables.methods[local].adopts, args);
+        const MethodRow &row = d->tables.methods[local];
+        if (row.adopts >= 0)
+            adopted(row.adopts, args);
+        else if (!args.empty() && args.at(0) && args.at(0)->data())
+            adoptedObject(self);
+        if (row.gives < 0)
+            givenBack(result);
+        else if (row.gives > 0 && row.gives <= int(args.size()))
+            givenBack(args.at(row.gives - 1));
+        keepArguments(row.keeps, d->tables.isQObject, self, args);
+        tieResult(d->tables.isQObject, self, result);
         // A reference or pointer into a value (QByteArray::append's own
         // array, QImage::bits) lives only as long as the value does.
         const ObjectAttribute attribute = result->objectAttribute();
@@ -511,6 +630,12 @@ SharedPtr<Object> BindingClass::construct(int index, const ObjectList &args, con
         row.describe(specs);
         if (constructor && !argumentsChecked(name(), name(), specs, row.arguments, constructor->signature(), args))
             return SharedPtr<Object>();
+        SharedPtr<Object> made = Class::construct(index, args, constructor);
+        if (made && row.ownedBy > 0 && row.ownedBy <= int(args.size()) && args.at(row.ownedBy - 1)
+            && args.at(row.ownedBy - 1)->data())
+            adoptedObject(made);
+        keepArguments(row.keeps, d->tables.isQObject, made, args);
+        return made;
     }
     return Class::construct(index, args, constructor);
 }
@@ -525,10 +650,16 @@ SharedPtr<Object> BindingClass::construct(int index, void **args) const
     if (!argumentsPresent(name(), name(), specs, row.arguments, args))
         return SharedPtr<Object>();
     void *made = nullptr;
+    pendingMade = nullptr;
     if (!runThunk(name(), name(), row.thunk, nullptr, args, &made))
         return SharedPtr<Object>();
     SharedPtr<Object> object = wrap(made, ObjectAttribute::Pointer());
     object->setAutoDelete(true);
+    if (made && pendingMade == made)
+        NativeRegistry::self()->made(made, object.data());
+    pendingMade = nullptr;
+    if (d->tables.isQObject)
+        NativeRegistry::self()->madeQObject(static_cast<QObject *>(made));
     // Deleted by a deleteLater or with its parent, it must not be used or
     // deleted again through the script's object.
     if (d->tables.isQObject && s_watch.watchOwned)
@@ -581,8 +712,18 @@ void BindingClass::deleteObjectData(void *data, const ObjectAttribute &attribute
         auto *object = static_cast<QObject *>(data);
         if (s_watch.forgetOwned)
             s_watch.forgetOwned(object);
-        // A QObject with a parent belongs to its parent.
-        if (object->parent())
+        // A QObject with a parent belongs to its parent; one the script moved
+        // to another thread goes there.
+        if (object->parent() || deletedWhenFinished(object))
+            return;
+        if (object->thread() != QThread::currentThread()) {
+            object->deleteLater();
+            return;
+        }
+    } else if (NativeRegistry *registry = NativeRegistry::self(); registry->isTracked(data)) {
+        // The script's object no longer owns it; an owner in Qt keeps it.
+        registry->setOwner(data, nullptr);
+        if (registry->isOwnedByQt(data))
             return;
     }
     d->tables.destroy(data, attribute.isArray());
@@ -707,6 +848,16 @@ bool Binding::withinExtent(qint64 value, qint64 extent, bool strict, const char 
                   .toUtf8();
     refuse(message.constData());
     return false;
+}
+
+void Binding::nativeMade(const void *object)
+{
+    pendingMade = object;
+}
+
+void Binding::nativeGone(const void *object)
+{
+    NativeRegistry::self()->gone(object);
 }
 
 void Binding::setQObjectWatch(const QObjectWatch &watch)

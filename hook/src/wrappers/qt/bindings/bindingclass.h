@@ -49,8 +49,15 @@ struct MethodRow
     Describe describe;
     int arguments;
     bool isStatic;
-    // The argument (from 1) whose object Qt takes over on success; 0 for none.
+    // The argument (from 1) whose object Qt takes over on success; -1 for
+    // the object itself when its first argument is not null; 0 for none.
     int adopts = 0;
+    // What Qt hands back to the script on success: the argument (from 1),
+    // -1 for the result; 0 for nothing.
+    int gives = 0;
+    // Bit k: the object keeps the address of argument k + 1, which then
+    // lives as long as the object.
+    unsigned keeps = 0;
 };
 
 struct ConstructorRow
@@ -58,6 +65,10 @@ struct ConstructorRow
     Thunk thunk;
     Describe describe;
     int arguments;
+    // The argument (from 1) that owns the new object when it is not null.
+    int ownedBy = 0;
+    // Bit k: the new object keeps the address of argument k + 1.
+    unsigned keeps = 0;
 };
 
 // An enum of the class: from the meta-object's enumerator of that C++ name,
@@ -131,6 +142,12 @@ void *refuse(const char *message);
 // QPolygon::point is 7; the polygon has 5 points".
 bool withinExtent(qint64 value, qint64 extent, bool strict, const char *member, int argument, const char *noun,
                   const char *elements);
+
+// A native object of a class with a virtual destructor that a script makes
+// is of a subclass whose constructor calls nativeMade and whose destructor
+// calls nativeGone: the script's objects of it then go null, whoever deletes it.
+void nativeMade(const void *object);
+void nativeGone(const void *object);
 
 // A free function of a Qt header as a global script method: call runs it
 // through callFunction with its own thunk and description.

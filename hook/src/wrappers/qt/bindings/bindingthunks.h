@@ -433,6 +433,119 @@ constexpr ConstructorRow constructor()
     return {&Construct<T, A...>::thunk, &describe<void, A...>, int(sizeof...(A))};
 }
 
+// A script-made object of a class Qt's owners delete through a virtual
+// destructor tells the bindings when it goes.
+template<typename T>
+class Tracked final : public T
+{
+public:
+    using T::T;
+    ~Tracked() override { nativeGone(static_cast<T *>(this)); }
+};
+
+// Tracked<T> is only looked at for a class it fits.
+template<typename T>
+struct CanTrack : std::bool_constant<std::has_virtual_destructor_v<T> && !std::is_final_v<T>
+                                     && !std::is_base_of_v<QObject, T> && !std::is_abstract_v<T>>
+{
+};
+template<typename T, typename... A>
+constexpr bool IsTrackable = std::conjunction_v<CanTrack<T>, std::is_constructible<Tracked<T>, A &&...>>;
+
+// The object a bound constructor makes: a tracked one where the class allows.
+template<typename T, typename... A>
+T *make(A &&...a)
+{
+    if constexpr (IsTrackable<T, A...>) {
+        T *made = new Tracked<T>(std::forward<A>(a)...);
+        nativeMade(made);
+        return made;
+    } else {
+        return new T(std::forward<A>(a)...);
+    }
+}
+
+// The node above one in its tree: a QObject's parent, a graphics item's
+// parent item, a graphics layout item's parent layout item, else its parent.
+template<typename T, typename = void>
+struct HasParentItem : std::false_type
+{
+};
+template<typename T>
+struct HasParentItem<T, std::void_t<decltype(std::declval<const T *>()->parentItem())>> : std::true_type
+{
+};
+template<typename T, typename = void>
+struct HasParentLayoutItem : std::false_type
+{
+};
+template<typename T>
+struct HasParentLayoutItem<T, std::void_t<decltype(std::declval<const T *>()->parentLayoutItem())>>
+    : std::true_type
+{
+};
+template<typename T, typename = void>
+struct HasParent : std::false_type
+{
+};
+template<typename T>
+struct HasParent<T, std::void_t<decltype(std::declval<const T *>()->parent())>>
+    : std::is_pointer<decltype(std::declval<const T *>()->parent())>
+{
+};
+template<typename T>
+auto parentOf(const T *t)
+{
+    if constexpr (std::is_base_of_v<QObject, T>)
+        return static_cast<const QObject *>(t)->parent();
+    else if constexpr (HasParentItem<T>::value)
+        return t->parentItem();
+    else if constexpr (HasParentLayoutItem<T>::value)
+        return t->parentLayoutItem();
+    else if constexpr (HasParent<T>::value)
+        return t->parent();
+    else
+        return static_cast<const T *>(nullptr);
+}
+
+// Whether target is from itself or above it in from's tree: making from
+// target's parent would close a cycle.
+template<typename F, typename T>
+bool reaches(const F *from, const T *target)
+{
+    using Node = std::remove_cv_t<std::remove_pointer_t<decltype(parentOf(from))>>;
+    if constexpr (std::is_convertible_v<const T *, const Node *>) {
+        const Node *t = target;
+        for (const Node *p = from; p && t; p = parentOf(p)) {
+            if (p == t)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The element a pointer into a value's storage points at, as a value of its
+// own (text as a QByteArray): the pointer would dangle once the value moves
+// its storage.
+template<typename P>
+auto copied(P p)
+{
+    using E = std::remove_cv_t<std::remove_pointer_t<P>>;
+    if constexpr (std::is_same_v<E, char>)
+        return QByteArray(p);
+    else
+        return p ? E(*p) : E();
+}
+
+// The element an iterator points at as a value of its own; a default one
+// at the end, where it points at none.
+template<typename I>
+auto copiedAt(I it, I end)
+{
+    using E = std::remove_cv_t<std::remove_reference_t<decltype(*it)>>;
+    return it == end ? E() : E(*it);
+}
+
 template<typename T>
 void destroy(void *data, bool array)
 {

@@ -62,7 +62,7 @@ class WexelClass_QSysInfo : public BindingClass
 public:
     WexelClass_QSysInfo() : BindingClass("QSysInfo", QSysInfo_tables()) {}
 };
-void *w_QMessageLogContext_0(void *o, void **a) { (void)o; (void)a; return new QMessageLogContext(); }
+void *w_QMessageLogContext_0(void *o, void **a) { (void)o; (void)a; return make<QMessageLogContext>(); }
 const ConstructorRow QMessageLogContext_c[] = {
     {&w_QMessageLogContext_0, &describe<void>, 0},
 };
@@ -107,7 +107,7 @@ void *w_QMessageLogger_14(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QMessageLogger_15(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical()); }
 void *w_QMessageLogger_16(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]))); }
 void *w_QMessageLogger_17(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->noDebug()); }
-void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(); }
+void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return make<QMessageLogger>(); }
 const ConstructorRow QMessageLogger_c[] = {
     {&w_QMessageLogger_18, &describe<void>, 0},
 };
@@ -146,7 +146,7 @@ class WexelClass_QMessageLogger : public BindingClass
 public:
     WexelClass_QMessageLogger() : BindingClass("QMessageLogger", QMessageLogger_tables()) {}
 };
-void *w_QIncompatibleFlag_0(void *o, void **a) { (void)o; (void)a; return new QIncompatibleFlag(native<int>(a[0])); }
+void *w_QIncompatibleFlag_0(void *o, void **a) { (void)o; (void)a; return make<QIncompatibleFlag>(native<int>(a[0])); }
 const ConstructorRow QIncompatibleFlag_c[] = {
     {&w_QIncompatibleFlag_0, &describe<void, int>, 1},
 };
@@ -163,8 +163,8 @@ class WexelClass_QIncompatibleFlag : public BindingClass
 public:
     WexelClass_QIncompatibleFlag() : BindingClass("QIncompatibleFlag", QIncompatibleFlag_tables()) {}
 };
-void *w_QAtomicInt_0(void *o, void **a) { (void)o; (void)a; return new QAtomicInt(); }
-void *w_QAtomicInt_1(void *o, void **a) { (void)o; (void)a; return new QAtomicInt(native<int>(a[0])); }
+void *w_QAtomicInt_0(void *o, void **a) { (void)o; (void)a; return make<QAtomicInt>(); }
+void *w_QAtomicInt_1(void *o, void **a) { (void)o; (void)a; return make<QAtomicInt>(native<int>(a[0])); }
 const ConstructorRow QAtomicInt_c[] = {
     {&w_QAtomicInt_0, &describe<void>, 0},
     {&w_QAtomicInt_1, &describe<void, int>, 1},
@@ -234,12 +234,12 @@ void *w_QKeyCombination_0(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QKeyCombination_1(void *o, void **a) { (void)o; (void)a; return give(self<QKeyCombination>(o)->key()); }
 void *w_QKeyCombination_2(void *o, void **a) { (void)o; (void)a; return give(QKeyCombination::fromCombined(native<int>(a[0]))); }
 void *w_QKeyCombination_3(void *o, void **a) { (void)o; (void)a; return give(self<QKeyCombination>(o)->toCombined()); }
-void *w_QKeyCombination_4(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(); }
-void *w_QKeyCombination_5(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<Qt::Key>(a[0])); }
-void *w_QKeyCombination_6(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::Modifier>>(a[0])); }
-void *w_QKeyCombination_7(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::Modifier>>(a[0]), native<Qt::Key>(a[1])); }
-void *w_QKeyCombination_8(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::KeyboardModifier>>(a[0])); }
-void *w_QKeyCombination_9(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::KeyboardModifier>>(a[0]), native<Qt::Key>(a[1])); }
+void *w_QKeyCombination_4(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(); }
+void *w_QKeyCombination_5(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<Qt::Key>(a[0])); }
+void *w_QKeyCombination_6(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::Modifier>>(a[0])); }
+void *w_QKeyCombination_7(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::Modifier>>(a[0]), native<Qt::Key>(a[1])); }
+void *w_QKeyCombination_8(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::KeyboardModifier>>(a[0])); }
+void *w_QKeyCombination_9(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::KeyboardModifier>>(a[0]), native<Qt::Key>(a[1])); }
 const ConstructorRow QKeyCombination_c[] = {
     {&w_QKeyCombination_4, &describe<void>, 0},
     {&w_QKeyCombination_5, &describe<void, Qt::Key>, 1},
@@ -283,8 +283,8 @@ public:
 };
 void *w_QGenericArgument_0(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->data()); }
 void *w_QGenericArgument_1(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->name()); }
-void *w_QGenericArgument_2(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(); }
-void *w_QGenericArgument_3(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(native<const char *>(a[0])); }
+void *w_QGenericArgument_2(void *o, void **a) { (void)o; (void)a; return make<QGenericArgument>(); }
+void *w_QGenericArgument_3(void *o, void **a) { (void)o; (void)a; return make<QGenericArgument>(native<const char *>(a[0])); }
 const ConstructorRow QGenericArgument_c[] = {
     {&w_QGenericArgument_2, &describe<void>, 0},
     {&w_QGenericArgument_3, &describe<void, const char *>, 1},
@@ -308,8 +308,8 @@ class WexelClass_QGenericArgument : public BindingClass
 public:
     WexelClass_QGenericArgument() : BindingClass("QGenericArgument", QGenericArgument_tables()) {}
 };
-void *w_QGenericReturnArgument_0(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(); }
-void *w_QGenericReturnArgument_1(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(native<const char *>(a[0])); }
+void *w_QGenericReturnArgument_0(void *o, void **a) { (void)o; (void)a; return make<QGenericReturnArgument>(); }
+void *w_QGenericReturnArgument_1(void *o, void **a) { (void)o; (void)a; return make<QGenericReturnArgument>(native<const char *>(a[0])); }
 const ConstructorRow QGenericReturnArgument_c[] = {
     {&w_QGenericReturnArgument_0, &describe<void>, 0},
     {&w_QGenericReturnArgument_1, &describe<void, const char *>, 1},
@@ -546,8 +546,8 @@ class WexelClass_QMetaObject : public BindingClass
 public:
     WexelClass_QMetaObject() : BindingClass("QMetaObject", QMetaObject_tables()) {}
 };
-void *w_QMetaObject__SuperData_0(void *o, void **a) { (void)o; (void)a; return new QMetaObject::SuperData(); }
-void *w_QMetaObject__SuperData_1(void *o, void **a) { (void)o; (void)a; return new QMetaObject::SuperData(native<const QMetaObject *>(a[0])); }
+void *w_QMetaObject__SuperData_0(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::SuperData>(); }
+void *w_QMetaObject__SuperData_1(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::SuperData>(native<const QMetaObject *>(a[0])); }
 const ConstructorRow QMetaObject__SuperData_c[] = {
     {&w_QMetaObject__SuperData_0, &describe<void>, 0},
     {&w_QMetaObject__SuperData_1, &describe<void, const QMetaObject *>, 1},
@@ -577,9 +577,9 @@ public:
     WexelClass_QMetaObject__Data() : BindingClass("QMetaObject::Data", QMetaObject__Data_tables()) {}
 };
 void *w_QMetaObject__Connection_0(void *o, void **a) { (void)o; (void)a; self<QMetaObject::Connection>(o)->swap(native<QMetaObject::Connection &>(a[0])); return nullptr; }
-void *w_QMetaObject__Connection_1(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(); }
-void *w_QMetaObject__Connection_2(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(native<const QMetaObject::Connection &>(a[0])); }
-void *w_QMetaObject__Connection_3(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(QMetaObject::Connection(native<QMetaObject::Connection>(a[0]))); }
+void *w_QMetaObject__Connection_1(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::Connection>(); }
+void *w_QMetaObject__Connection_2(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::Connection>(native<const QMetaObject::Connection &>(a[0])); }
+void *w_QMetaObject__Connection_3(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::Connection>(QMetaObject::Connection(native<QMetaObject::Connection>(a[0]))); }
 const ConstructorRow QMetaObject__Connection_c[] = {
     {&w_QMetaObject__Connection_1, &describe<void>, 0},
     {&w_QMetaObject__Connection_2, &describe<void, const QMetaObject::Connection &>, 1},
@@ -605,7 +605,7 @@ public:
 };
 void *w_QLatin1Char_0(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1Char>(o)->toLatin1()); }
 void *w_QLatin1Char_1(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1Char>(o)->unicode()); }
-void *w_QLatin1Char_2(void *o, void **a) { (void)o; (void)a; return new QLatin1Char(native<char>(a[0])); }
+void *w_QLatin1Char_2(void *o, void **a) { (void)o; (void)a; return make<QLatin1Char>(native<char>(a[0])); }
 const ConstructorRow QLatin1Char_c[] = {
     {&w_QLatin1Char_2, &describe<void, char>, 1},
 };
@@ -707,17 +707,17 @@ void *w_QChar_74(void *o, void **a) { (void)o; (void)a; return give(QChar::isDig
 void *w_QChar_75(void *o, void **a) { (void)o; (void)a; return give(QChar::isLower(native<char32_t>(a[0]))); }
 void *w_QChar_76(void *o, void **a) { (void)o; (void)a; return give(QChar::isUpper(native<char32_t>(a[0]))); }
 void *w_QChar_77(void *o, void **a) { (void)o; (void)a; return give(QChar::isTitleCase(native<char32_t>(a[0]))); }
-void *w_QChar_78(void *o, void **a) { (void)o; (void)a; return new QChar(); }
-void *w_QChar_79(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned short>(a[0])); }
-void *w_QChar_80(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0]), native<unsigned char>(a[1])); }
-void *w_QChar_81(void *o, void **a) { (void)o; (void)a; return new QChar(native<short>(a[0])); }
-void *w_QChar_82(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned int>(a[0])); }
-void *w_QChar_83(void *o, void **a) { (void)o; (void)a; return new QChar(native<int>(a[0])); }
-void *w_QChar_84(void *o, void **a) { (void)o; (void)a; return new QChar(native<QChar::SpecialCharacter>(a[0])); }
-void *w_QChar_85(void *o, void **a) { (void)o; (void)a; return new QChar(native<QLatin1Char>(a[0])); }
-void *w_QChar_86(void *o, void **a) { (void)o; (void)a; return new QChar(native<char16_t>(a[0])); }
-void *w_QChar_87(void *o, void **a) { (void)o; (void)a; return new QChar(native<char>(a[0])); }
-void *w_QChar_88(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0])); }
+void *w_QChar_78(void *o, void **a) { (void)o; (void)a; return make<QChar>(); }
+void *w_QChar_79(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned short>(a[0])); }
+void *w_QChar_80(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned char>(a[0]), native<unsigned char>(a[1])); }
+void *w_QChar_81(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<short>(a[0])); }
+void *w_QChar_82(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned int>(a[0])); }
+void *w_QChar_83(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<int>(a[0])); }
+void *w_QChar_84(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<QChar::SpecialCharacter>(a[0])); }
+void *w_QChar_85(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<QLatin1Char>(a[0])); }
+void *w_QChar_86(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<char16_t>(a[0])); }
+void *w_QChar_87(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<char>(a[0])); }
+void *w_QChar_88(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned char>(a[0])); }
 const ConstructorRow QChar_c[] = {
     {&w_QChar_78, &describe<void>, 0},
     {&w_QChar_79, &describe<void, unsigned short>, 1},
@@ -1228,17 +1228,21 @@ void *w_QByteArrayView_60(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QByteArrayView_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->end()); }
 void *w_QByteArrayView_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cbegin()); }
 void *w_QByteArrayView_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cend()); }
-void *w_QByteArrayView_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
-void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::front: the view is empty"); return give(self<QByteArrayView>(o)->front()); }
-void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::back: the view is empty"); return give(self<QByteArrayView>(o)->back()); }
-void *w_QByteArrayView_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
-void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
-void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
-void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::first: the view is empty"); return give(self<QByteArrayView>(o)->first()); }
-void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::last: the view is empty"); return give(self<QByteArrayView>(o)->last()); }
-void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return new QByteArrayView(); }
+void *w_QByteArrayView_64(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArrayView>(o)->rbegin(), self<QByteArrayView>(o)->rend())); }
+void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArrayView>(o)->rend().base())); }
+void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArrayView>(o)->crbegin(), self<QByteArrayView>(o)->crend())); }
+void *w_QByteArrayView_67(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArrayView>(o)->crend().base())); }
+void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
+void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::front: the view is empty"); return give(self<QByteArrayView>(o)->front()); }
+void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::back: the view is empty"); return give(self<QByteArrayView>(o)->back()); }
+void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
+void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
+void *w_QByteArrayView_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
+void *w_QByteArrayView_74(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::first: the view is empty"); return give(self<QByteArrayView>(o)->first()); }
+void *w_QByteArrayView_75(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::last: the view is empty"); return give(self<QByteArrayView>(o)->last()); }
+void *w_QByteArrayView_76(void *o, void **a) { (void)o; (void)a; return make<QByteArrayView>(); }
 const ConstructorRow QByteArrayView_c[] = {
-    {&w_QByteArrayView_72, &describe<void>, 0},
+    {&w_QByteArrayView_76, &describe<void>, 0},
 };
 const MethodRow QByteArrayView_m[] = {
     {"toByteArray", &w_QByteArrayView_0, &describe<QByteArray>, 0, false},
@@ -1305,14 +1309,18 @@ const MethodRow QByteArrayView_m[] = {
     {"end", &w_QByteArrayView_61, &describe<const char *>, 0, false},
     {"cbegin", &w_QByteArrayView_62, &describe<const char *>, 0, false},
     {"cend", &w_QByteArrayView_63, &describe<const char *>, 0, false},
-    {"empty", &w_QByteArrayView_64, &describe<bool>, 0, false},
-    {"front", &w_QByteArrayView_65, &describe<char>, 0, false},
-    {"back", &w_QByteArrayView_66, &describe<char>, 0, false},
-    {"isNull", &w_QByteArrayView_67, &describe<bool>, 0, false},
-    {"isEmpty", &w_QByteArrayView_68, &describe<bool>, 0, false},
-    {"length", &w_QByteArrayView_69, &describe<long long>, 0, false},
-    {"first", &w_QByteArrayView_70, &describe<char>, 0, false},
-    {"last", &w_QByteArrayView_71, &describe<char>, 0, false},
+    {"rbegin", &w_QByteArrayView_64, &describe<char>, 0, false},
+    {"rend", &w_QByteArrayView_65, &describe<const void *>, 0, false},
+    {"crbegin", &w_QByteArrayView_66, &describe<char>, 0, false},
+    {"crend", &w_QByteArrayView_67, &describe<const void *>, 0, false},
+    {"empty", &w_QByteArrayView_68, &describe<bool>, 0, false},
+    {"front", &w_QByteArrayView_69, &describe<char>, 0, false},
+    {"back", &w_QByteArrayView_70, &describe<char>, 0, false},
+    {"isNull", &w_QByteArrayView_71, &describe<bool>, 0, false},
+    {"isEmpty", &w_QByteArrayView_72, &describe<bool>, 0, false},
+    {"length", &w_QByteArrayView_73, &describe<long long>, 0, false},
+    {"first", &w_QByteArrayView_74, &describe<char>, 0, false},
+    {"last", &w_QByteArrayView_75, &describe<char>, 0, false},
 };
 Tables QByteArrayView_tables()
 {
@@ -1339,9 +1347,9 @@ void *w_QByteArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QBy
 void *w_QByteArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->capacity()); }
 void *w_QByteArray_7(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->reserve(native<long long>(a[0])); return nullptr; }
 void *w_QByteArray_8(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->squeeze(); return nullptr; }
-void *w_QByteArray_9(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->data()); }
-void *w_QByteArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->data()); }
-void *w_QByteArray_11(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constData()); }
+void *w_QByteArray_9(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->data())); }
+void *w_QByteArray_10(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->data())); }
+void *w_QByteArray_11(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->constData())); }
 void *w_QByteArray_12(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->detach(); return nullptr; }
 void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isDetached()); }
 void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
@@ -1508,39 +1516,45 @@ void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(QByteA
 void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
-void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
-void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
-void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
-void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
-void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
-void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
-void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
-void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
-void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
-void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
-void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
-void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return new QByteArray(QByteArray(native<QByteArray>(a[0]))); }
+void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->begin())); }
+void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->begin())); }
+void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->cbegin())); }
+void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->constBegin())); }
+void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->end())); }
+void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->end())); }
+void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->cend())); }
+void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->constEnd())); }
+void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArray>(o)->rbegin(), self<QByteArray>(o)->rend())); }
+void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->rend().base())); }
+void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArray>(o)->rbegin(), self<QByteArray>(o)->rend())); }
+void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->rend().base())); }
+void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArray>(o)->crbegin(), self<QByteArray>(o)->crend())); }
+void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->crend().base())); }
+void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
+void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
+void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
+void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
+void *w_QByteArray_204(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(); }
+void *w_QByteArray_205(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const char *>(a[0])); }
+void *w_QByteArray_206(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return make<QByteArray>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_207(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<long long>(a[0]), native<char>(a[1])); }
+void *w_QByteArray_208(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_209(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(QByteArray(native<QByteArray>(a[0]))); }
 const ConstructorRow QByteArray_c[] = {
-    {&w_QByteArray_198, &describe<void>, 0},
-    {&w_QByteArray_199, &describe<void, const char *>, 1},
-    {&w_QByteArray_200, &describe<void, const char *, long long>, 2},
-    {&w_QByteArray_201, &describe<void, long long, char>, 2},
-    {&w_QByteArray_202, &describe<void, const QByteArray &>, 1},
-    {&w_QByteArray_203, &describe<void, QByteArray>, 1},
+    {&w_QByteArray_204, &describe<void>, 0},
+    {&w_QByteArray_205, &describe<void, const char *>, 1},
+    {&w_QByteArray_206, &describe<void, const char *, long long>, 2},
+    {&w_QByteArray_207, &describe<void, long long, char>, 2},
+    {&w_QByteArray_208, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArray_209, &describe<void, QByteArray>, 1},
 };
 const MethodRow QByteArray_m[] = {
     {"swap", &w_QByteArray_0, &describe<void, QByteArray &>, 1, false},
@@ -1552,9 +1566,9 @@ const MethodRow QByteArray_m[] = {
     {"capacity", &w_QByteArray_6, &describe<long long>, 0, false},
     {"reserve", &w_QByteArray_7, &describe<void, long long>, 1, false},
     {"squeeze", &w_QByteArray_8, &describe<void>, 0, false},
-    {"data", &w_QByteArray_9, &describe<char *>, 0, false},
-    {"data", &w_QByteArray_10, &describe<const char *>, 0, false},
-    {"constData", &w_QByteArray_11, &describe<const char *>, 0, false},
+    {"data", &w_QByteArray_9, &describe<QByteArray>, 0, false},
+    {"data", &w_QByteArray_10, &describe<QByteArray>, 0, false},
+    {"constData", &w_QByteArray_11, &describe<QByteArray>, 0, false},
     {"detach", &w_QByteArray_12, &describe<void>, 0, false},
     {"isDetached", &w_QByteArray_13, &describe<bool>, 0, false},
     {"isSharedWith", &w_QByteArray_14, &describe<bool, const QByteArray &>, 1, false},
@@ -1721,26 +1735,32 @@ const MethodRow QByteArray_m[] = {
     {"fromHex", &w_QByteArray_175, &describe<QByteArray, const QByteArray &>, 1, true},
     {"fromPercentEncoding", &w_QByteArray_176, &describe<QByteArray, const QByteArray &>, 1, true},
     {"fromPercentEncoding", &w_QByteArray_177, &describe<QByteArray, const QByteArray &, char>, 2, true},
-    {"begin", &w_QByteArray_178, &describe<char *>, 0, false},
-    {"begin", &w_QByteArray_179, &describe<const char *>, 0, false},
-    {"cbegin", &w_QByteArray_180, &describe<const char *>, 0, false},
-    {"constBegin", &w_QByteArray_181, &describe<const char *>, 0, false},
-    {"end", &w_QByteArray_182, &describe<char *>, 0, false},
-    {"end", &w_QByteArray_183, &describe<const char *>, 0, false},
-    {"cend", &w_QByteArray_184, &describe<const char *>, 0, false},
-    {"constEnd", &w_QByteArray_185, &describe<const char *>, 0, false},
-    {"push_back", &w_QByteArray_186, &describe<void, char>, 1, false},
-    {"push_back", &w_QByteArray_187, &describe<void, const char *>, 1, false},
-    {"push_back", &w_QByteArray_188, &describe<void, const QByteArray &>, 1, false},
-    {"push_back", &w_QByteArray_189, &describe<void, QByteArrayView>, 1, false},
-    {"push_front", &w_QByteArray_190, &describe<void, char>, 1, false},
-    {"push_front", &w_QByteArray_191, &describe<void, const char *>, 1, false},
-    {"push_front", &w_QByteArray_192, &describe<void, const QByteArray &>, 1, false},
-    {"push_front", &w_QByteArray_193, &describe<void, QByteArrayView>, 1, false},
-    {"shrink_to_fit", &w_QByteArray_194, &describe<void>, 0, false},
-    {"size", &w_QByteArray_195, &describe<long long>, 0, false},
-    {"length", &w_QByteArray_196, &describe<long long>, 0, false},
-    {"isNull", &w_QByteArray_197, &describe<bool>, 0, false},
+    {"begin", &w_QByteArray_178, &describe<QByteArray>, 0, false},
+    {"begin", &w_QByteArray_179, &describe<QByteArray>, 0, false},
+    {"cbegin", &w_QByteArray_180, &describe<QByteArray>, 0, false},
+    {"constBegin", &w_QByteArray_181, &describe<QByteArray>, 0, false},
+    {"end", &w_QByteArray_182, &describe<const void *>, 0, false},
+    {"end", &w_QByteArray_183, &describe<const void *>, 0, false},
+    {"cend", &w_QByteArray_184, &describe<const void *>, 0, false},
+    {"constEnd", &w_QByteArray_185, &describe<const void *>, 0, false},
+    {"rbegin", &w_QByteArray_186, &describe<char>, 0, false},
+    {"rend", &w_QByteArray_187, &describe<const void *>, 0, false},
+    {"rbegin", &w_QByteArray_188, &describe<char>, 0, false},
+    {"rend", &w_QByteArray_189, &describe<const void *>, 0, false},
+    {"crbegin", &w_QByteArray_190, &describe<char>, 0, false},
+    {"crend", &w_QByteArray_191, &describe<const void *>, 0, false},
+    {"push_back", &w_QByteArray_192, &describe<void, char>, 1, false},
+    {"push_back", &w_QByteArray_193, &describe<void, const char *>, 1, false},
+    {"push_back", &w_QByteArray_194, &describe<void, const QByteArray &>, 1, false},
+    {"push_back", &w_QByteArray_195, &describe<void, QByteArrayView>, 1, false},
+    {"push_front", &w_QByteArray_196, &describe<void, char>, 1, false},
+    {"push_front", &w_QByteArray_197, &describe<void, const char *>, 1, false},
+    {"push_front", &w_QByteArray_198, &describe<void, const QByteArray &>, 1, false},
+    {"push_front", &w_QByteArray_199, &describe<void, QByteArrayView>, 1, false},
+    {"shrink_to_fit", &w_QByteArray_200, &describe<void>, 0, false},
+    {"size", &w_QByteArray_201, &describe<long long>, 0, false},
+    {"length", &w_QByteArray_202, &describe<long long>, 0, false},
+    {"isNull", &w_QByteArray_203, &describe<bool>, 0, false},
 };
 const Enum::Item QByteArray_e0[] = {
     {"Base64Encoding", int(QByteArray::Base64Encoding)},
@@ -1779,7 +1799,7 @@ public:
     WexelClass_QByteArray() : BindingClass("QByteArray", QByteArray_tables()) {}
 };
 void *w_QByteArray__FromBase64Result_0(void *o, void **a) { (void)o; (void)a; self<QByteArray::FromBase64Result>(o)->swap(native<QByteArray::FromBase64Result &>(a[0])); return nullptr; }
-void *w_QByteArray__FromBase64Result_1(void *o, void **a) { (void)o; (void)a; return new QByteArray::FromBase64Result(); }
+void *w_QByteArray__FromBase64Result_1(void *o, void **a) { (void)o; (void)a; return make<QByteArray::FromBase64Result>(); }
 const ConstructorRow QByteArray__FromBase64Result_c[] = {
     {&w_QByteArray__FromBase64Result_1, &describe<void>, 0},
 };
@@ -1935,19 +1955,23 @@ void *w_QStringView_119(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QStringView_120(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->end()); }
 void *w_QStringView_121(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cbegin()); }
 void *w_QStringView_122(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cend()); }
-void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
-void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::front: the view is empty"); return give(self<QStringView>(o)->front()); }
-void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::back: the view is empty"); return give(self<QStringView>(o)->back()); }
-void *w_QStringView_126(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
-void *w_QStringView_127(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
-void *w_QStringView_128(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
-void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
-void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
-void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::first: the view is empty"); return give(self<QStringView>(o)->first()); }
-void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::last: the view is empty"); return give(self<QStringView>(o)->last()); }
-void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return new QStringView(); }
+void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QStringView>(o)->rbegin(), self<QStringView>(o)->rend())); }
+void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QStringView>(o)->rend().base())); }
+void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QStringView>(o)->crbegin(), self<QStringView>(o)->crend())); }
+void *w_QStringView_126(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QStringView>(o)->crend().base())); }
+void *w_QStringView_127(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
+void *w_QStringView_128(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::front: the view is empty"); return give(self<QStringView>(o)->front()); }
+void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::back: the view is empty"); return give(self<QStringView>(o)->back()); }
+void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
+void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
+void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
+void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
+void *w_QStringView_134(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
+void *w_QStringView_135(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::first: the view is empty"); return give(self<QStringView>(o)->first()); }
+void *w_QStringView_136(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::last: the view is empty"); return give(self<QStringView>(o)->last()); }
+void *w_QStringView_137(void *o, void **a) { (void)o; (void)a; return make<QStringView>(); }
 const ConstructorRow QStringView_c[] = {
-    {&w_QStringView_133, &describe<void>, 0},
+    {&w_QStringView_137, &describe<void>, 0},
 };
 const MethodRow QStringView_m[] = {
     {"toString", &w_QStringView_0, &describe<QString>, 0, false},
@@ -2073,16 +2097,20 @@ const MethodRow QStringView_m[] = {
     {"end", &w_QStringView_120, &describe<const QChar *>, 0, false},
     {"cbegin", &w_QStringView_121, &describe<const QChar *>, 0, false},
     {"cend", &w_QStringView_122, &describe<const QChar *>, 0, false},
-    {"empty", &w_QStringView_123, &describe<bool>, 0, false},
-    {"front", &w_QStringView_124, &describe<QChar>, 0, false},
-    {"back", &w_QStringView_125, &describe<QChar>, 0, false},
-    {"constBegin", &w_QStringView_126, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QStringView_127, &describe<const QChar *>, 0, false},
-    {"isNull", &w_QStringView_128, &describe<bool>, 0, false},
-    {"isEmpty", &w_QStringView_129, &describe<bool>, 0, false},
-    {"length", &w_QStringView_130, &describe<long long>, 0, false},
-    {"first", &w_QStringView_131, &describe<QChar>, 0, false},
-    {"last", &w_QStringView_132, &describe<QChar>, 0, false},
+    {"rbegin", &w_QStringView_123, &describe<QChar>, 0, false},
+    {"rend", &w_QStringView_124, &describe<const void *>, 0, false},
+    {"crbegin", &w_QStringView_125, &describe<QChar>, 0, false},
+    {"crend", &w_QStringView_126, &describe<const void *>, 0, false},
+    {"empty", &w_QStringView_127, &describe<bool>, 0, false},
+    {"front", &w_QStringView_128, &describe<QChar>, 0, false},
+    {"back", &w_QStringView_129, &describe<QChar>, 0, false},
+    {"constBegin", &w_QStringView_130, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QStringView_131, &describe<const QChar *>, 0, false},
+    {"isNull", &w_QStringView_132, &describe<bool>, 0, false},
+    {"isEmpty", &w_QStringView_133, &describe<bool>, 0, false},
+    {"length", &w_QStringView_134, &describe<long long>, 0, false},
+    {"first", &w_QStringView_135, &describe<QChar>, 0, false},
+    {"last", &w_QStringView_136, &describe<QChar>, 0, false},
 };
 Tables QStringView_tables()
 {
@@ -2116,12 +2144,12 @@ void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
 void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
 void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
-void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
-void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
-void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
-void *w_QAnyStringView_19(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
-void *w_QAnyStringView_20(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
-void *w_QAnyStringView_21(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
+void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(); }
+void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<const QByteArray &>(a[0])); }
+void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<const QString &>(a[0])); }
+void *w_QAnyStringView_19(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<QLatin1String>(a[0])); }
+void *w_QAnyStringView_20(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<const QChar &>(a[0])); }
+void *w_QAnyStringView_21(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<QStringView>(a[0])); }
 const ConstructorRow QAnyStringView_c[] = {
     {&w_QAnyStringView_16, &describe<void>, 0},
     {&w_QAnyStringView_17, &describe<void, const QByteArray &>, 1},
@@ -2273,29 +2301,33 @@ void *w_QLatin1String_95(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QLatin1String_96(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cbegin()); }
 void *w_QLatin1String_97(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->end()); }
 void *w_QLatin1String_98(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cend()); }
-void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]))); }
-void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
-void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
-void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::sliced: the position is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
-void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size()-native<long long>(a[1]))) return refuse("QLatin1String::sliced: the part is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::first: the count is not within the string"); return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
-void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::last: the count is not within the string"); return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
-void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chopped: the count is not within the string"); return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
-void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
-void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
-void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
-void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
-void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
+void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QLatin1String>(o)->rbegin(), self<QLatin1String>(o)->rend())); }
+void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QLatin1String>(o)->crbegin(), self<QLatin1String>(o)->crend())); }
+void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QLatin1String>(o)->rend().base())); }
+void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QLatin1String>(o)->crend().base())); }
+void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]))); }
+void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
+void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
+void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::sliced: the position is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
+void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size()-native<long long>(a[1]))) return refuse("QLatin1String::sliced: the part is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::first: the count is not within the string"); return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
+void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::last: the count is not within the string"); return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
+void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chopped: the count is not within the string"); return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
+void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
+void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(); }
+void *w_QLatin1String_116(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const char *>(a[0])); }
+void *w_QLatin1String_117(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return make<QLatin1String>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QLatin1String_118(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const QByteArray &>(a[0])); }
+void *w_QLatin1String_119(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<QByteArrayView>(a[0])); }
 const ConstructorRow QLatin1String_c[] = {
-    {&w_QLatin1String_111, &describe<void>, 0},
-    {&w_QLatin1String_112, &describe<void, const char *>, 1},
-    {&w_QLatin1String_113, &describe<void, const char *, long long>, 2},
-    {&w_QLatin1String_114, &describe<void, const QByteArray &>, 1},
-    {&w_QLatin1String_115, &describe<void, QByteArrayView>, 1},
+    {&w_QLatin1String_115, &describe<void>, 0},
+    {&w_QLatin1String_116, &describe<void, const char *>, 1},
+    {&w_QLatin1String_117, &describe<void, const char *, long long>, 2},
+    {&w_QLatin1String_118, &describe<void, const QByteArray &>, 1},
+    {&w_QLatin1String_119, &describe<void, QByteArrayView>, 1},
 };
 const MethodRow QLatin1String_m[] = {
     {"toString", &w_QLatin1String_0, &describe<QString>, 0, false},
@@ -2397,18 +2429,22 @@ const MethodRow QLatin1String_m[] = {
     {"cbegin", &w_QLatin1String_96, &describe<const char *>, 0, false},
     {"end", &w_QLatin1String_97, &describe<const char *>, 0, false},
     {"cend", &w_QLatin1String_98, &describe<const char *>, 0, false},
-    {"mid", &w_QLatin1String_99, &describe<QLatin1String, long long>, 1, false},
-    {"mid", &w_QLatin1String_100, &describe<QLatin1String, long long, long long>, 2, false},
-    {"left", &w_QLatin1String_101, &describe<QLatin1String, long long>, 1, false},
-    {"right", &w_QLatin1String_102, &describe<QLatin1String, long long>, 1, false},
-    {"sliced", &w_QLatin1String_103, &describe<QLatin1String, long long>, 1, false},
-    {"sliced", &w_QLatin1String_104, &describe<QLatin1String, long long, long long>, 2, false},
-    {"first", &w_QLatin1String_105, &describe<QLatin1String, long long>, 1, false},
-    {"last", &w_QLatin1String_106, &describe<QLatin1String, long long>, 1, false},
-    {"chopped", &w_QLatin1String_107, &describe<QLatin1String, long long>, 1, false},
-    {"chop", &w_QLatin1String_108, &describe<void, long long>, 1, false},
-    {"truncate", &w_QLatin1String_109, &describe<void, long long>, 1, false},
-    {"trimmed", &w_QLatin1String_110, &describe<QLatin1String>, 0, false},
+    {"rbegin", &w_QLatin1String_99, &describe<char>, 0, false},
+    {"crbegin", &w_QLatin1String_100, &describe<char>, 0, false},
+    {"rend", &w_QLatin1String_101, &describe<const void *>, 0, false},
+    {"crend", &w_QLatin1String_102, &describe<const void *>, 0, false},
+    {"mid", &w_QLatin1String_103, &describe<QLatin1String, long long>, 1, false},
+    {"mid", &w_QLatin1String_104, &describe<QLatin1String, long long, long long>, 2, false},
+    {"left", &w_QLatin1String_105, &describe<QLatin1String, long long>, 1, false},
+    {"right", &w_QLatin1String_106, &describe<QLatin1String, long long>, 1, false},
+    {"sliced", &w_QLatin1String_107, &describe<QLatin1String, long long>, 1, false},
+    {"sliced", &w_QLatin1String_108, &describe<QLatin1String, long long, long long>, 2, false},
+    {"first", &w_QLatin1String_109, &describe<QLatin1String, long long>, 1, false},
+    {"last", &w_QLatin1String_110, &describe<QLatin1String, long long>, 1, false},
+    {"chopped", &w_QLatin1String_111, &describe<QLatin1String, long long>, 1, false},
+    {"chop", &w_QLatin1String_112, &describe<void, long long>, 1, false},
+    {"truncate", &w_QLatin1String_113, &describe<void, long long>, 1, false},
+    {"trimmed", &w_QLatin1String_114, &describe<QLatin1String>, 0, false},
 };
 Tables QLatin1String_tables()
 {
@@ -2439,10 +2475,10 @@ void *w_QString_9(void *o, void **a) { (void)o; (void)a; self<QString>(o)->chop(
 void *w_QString_10(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->capacity()); }
 void *w_QString_11(void *o, void **a) { (void)o; (void)a; self<QString>(o)->reserve(native<long long>(a[0])); return nullptr; }
 void *w_QString_12(void *o, void **a) { (void)o; (void)a; self<QString>(o)->squeeze(); return nullptr; }
-void *w_QString_13(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->unicode()); }
-void *w_QString_14(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->data()); }
-void *w_QString_15(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->data()); }
-void *w_QString_16(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constData()); }
+void *w_QString_13(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->unicode())); }
+void *w_QString_14(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->data())); }
+void *w_QString_15(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->data())); }
+void *w_QString_16(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->constData())); }
 void *w_QString_17(void *o, void **a) { (void)o; (void)a; self<QString>(o)->detach(); return nullptr; }
 void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isDetached()); }
 void *w_QString_19(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
@@ -2761,40 +2797,46 @@ void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
 void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
 void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
-void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
-void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
-void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
-void *w_QString_343(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
-void *w_QString_344(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
-void *w_QString_346(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_347(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->begin())); }
+void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->begin())); }
+void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->cbegin())); }
+void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->constBegin())); }
+void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->end())); }
+void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->end())); }
+void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->cend())); }
+void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->constEnd())); }
+void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QString>(o)->rbegin(), self<QString>(o)->rend())); }
+void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->rend().base())); }
+void *w_QString_345(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QString>(o)->rbegin(), self<QString>(o)->rend())); }
+void *w_QString_346(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->rend().base())); }
+void *w_QString_347(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QString>(o)->crbegin(), self<QString>(o)->crend())); }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->crend().base())); }
+void *w_QString_349(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return make<QString>(); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QChar>(a[0])); }
+void *w_QString_360(void *o, void **a) { (void)o; (void)a; return make<QString>(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_361(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QLatin1String>(a[0])); }
+void *w_QString_362(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QString &>(a[0])); }
+void *w_QString_363(void *o, void **a) { (void)o; (void)a; return make<QString>(QString(native<QString>(a[0]))); }
+void *w_QString_364(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const char *>(a[0])); }
+void *w_QString_365(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_352, &describe<void>, 0},
-    {&w_QString_353, &describe<void, QChar>, 1},
-    {&w_QString_354, &describe<void, long long, QChar>, 2},
-    {&w_QString_355, &describe<void, QLatin1String>, 1},
-    {&w_QString_356, &describe<void, const QString &>, 1},
-    {&w_QString_357, &describe<void, QString>, 1},
-    {&w_QString_358, &describe<void, const char *>, 1},
-    {&w_QString_359, &describe<void, const QByteArray &>, 1},
+    {&w_QString_358, &describe<void>, 0},
+    {&w_QString_359, &describe<void, QChar>, 1},
+    {&w_QString_360, &describe<void, long long, QChar>, 2},
+    {&w_QString_361, &describe<void, QLatin1String>, 1},
+    {&w_QString_362, &describe<void, const QString &>, 1},
+    {&w_QString_363, &describe<void, QString>, 1},
+    {&w_QString_364, &describe<void, const char *>, 1},
+    {&w_QString_365, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -2810,10 +2852,10 @@ const MethodRow QString_m[] = {
     {"capacity", &w_QString_10, &describe<long long>, 0, false},
     {"reserve", &w_QString_11, &describe<void, long long>, 1, false},
     {"squeeze", &w_QString_12, &describe<void>, 0, false},
-    {"unicode", &w_QString_13, &describe<const QChar *>, 0, false},
-    {"data", &w_QString_14, &describe<QChar *>, 0, false},
-    {"data", &w_QString_15, &describe<const QChar *>, 0, false},
-    {"constData", &w_QString_16, &describe<const QChar *>, 0, false},
+    {"unicode", &w_QString_13, &describe<QChar>, 0, false},
+    {"data", &w_QString_14, &describe<QChar>, 0, false},
+    {"data", &w_QString_15, &describe<QChar>, 0, false},
+    {"constData", &w_QString_16, &describe<QChar>, 0, false},
     {"detach", &w_QString_17, &describe<void>, 0, false},
     {"isDetached", &w_QString_18, &describe<bool>, 0, false},
     {"isSharedWith", &w_QString_19, &describe<bool, const QString &>, 1, false},
@@ -3132,23 +3174,29 @@ const MethodRow QString_m[] = {
     {"append", &w_QString_332, &describe<QString &, const QByteArray &>, 1, false},
     {"insert", &w_QString_333, &describe<QString &, long long, const char *>, 2, false},
     {"insert", &w_QString_334, &describe<QString &, long long, const QByteArray &>, 2, false},
-    {"begin", &w_QString_335, &describe<QChar *>, 0, false},
-    {"begin", &w_QString_336, &describe<const QChar *>, 0, false},
-    {"cbegin", &w_QString_337, &describe<const QChar *>, 0, false},
-    {"constBegin", &w_QString_338, &describe<const QChar *>, 0, false},
-    {"end", &w_QString_339, &describe<QChar *>, 0, false},
-    {"end", &w_QString_340, &describe<const QChar *>, 0, false},
-    {"cend", &w_QString_341, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QString_342, &describe<const QChar *>, 0, false},
-    {"push_back", &w_QString_343, &describe<void, QChar>, 1, false},
-    {"push_back", &w_QString_344, &describe<void, const QString &>, 1, false},
-    {"push_front", &w_QString_345, &describe<void, QChar>, 1, false},
-    {"push_front", &w_QString_346, &describe<void, const QString &>, 1, false},
-    {"shrink_to_fit", &w_QString_347, &describe<void>, 0, false},
-    {"isNull", &w_QString_348, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_349, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_350, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_351, &describe<bool>, 0, false},
+    {"begin", &w_QString_335, &describe<QChar>, 0, false},
+    {"begin", &w_QString_336, &describe<QChar>, 0, false},
+    {"cbegin", &w_QString_337, &describe<QChar>, 0, false},
+    {"constBegin", &w_QString_338, &describe<QChar>, 0, false},
+    {"end", &w_QString_339, &describe<const void *>, 0, false},
+    {"end", &w_QString_340, &describe<const void *>, 0, false},
+    {"cend", &w_QString_341, &describe<const void *>, 0, false},
+    {"constEnd", &w_QString_342, &describe<const void *>, 0, false},
+    {"rbegin", &w_QString_343, &describe<QChar>, 0, false},
+    {"rend", &w_QString_344, &describe<const void *>, 0, false},
+    {"rbegin", &w_QString_345, &describe<QChar>, 0, false},
+    {"rend", &w_QString_346, &describe<const void *>, 0, false},
+    {"crbegin", &w_QString_347, &describe<QChar>, 0, false},
+    {"crend", &w_QString_348, &describe<const void *>, 0, false},
+    {"push_back", &w_QString_349, &describe<void, QChar>, 1, false},
+    {"push_back", &w_QString_350, &describe<void, const QString &>, 1, false},
+    {"push_front", &w_QString_351, &describe<void, QChar>, 1, false},
+    {"push_front", &w_QString_352, &describe<void, const QString &>, 1, false},
+    {"shrink_to_fit", &w_QString_353, &describe<void>, 0, false},
+    {"isNull", &w_QString_354, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_355, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_356, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_357, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -3188,8 +3236,8 @@ public:
 void *w_QHashSeed_0(void *o, void **a) { (void)o; (void)a; return give(QHashSeed::globalSeed()); }
 void *w_QHashSeed_1(void *o, void **a) { (void)o; (void)a; QHashSeed::setDeterministicGlobalSeed(); return nullptr; }
 void *w_QHashSeed_2(void *o, void **a) { (void)o; (void)a; QHashSeed::resetRandomGlobalSeed(); return nullptr; }
-void *w_QHashSeed_3(void *o, void **a) { (void)o; (void)a; return new QHashSeed(); }
-void *w_QHashSeed_4(void *o, void **a) { (void)o; (void)a; return new QHashSeed(native<unsigned long>(a[0])); }
+void *w_QHashSeed_3(void *o, void **a) { (void)o; (void)a; return make<QHashSeed>(); }
+void *w_QHashSeed_4(void *o, void **a) { (void)o; (void)a; return make<QHashSeed>(native<unsigned long>(a[0])); }
 const ConstructorRow QHashSeed_c[] = {
     {&w_QHashSeed_3, &describe<void>, 0},
     {&w_QHashSeed_4, &describe<void, unsigned long>, 1},
@@ -3222,12 +3270,12 @@ void *w_QStringMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QStringMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<QStringView>(a[0]), native<long long>(a[1]))); }
 void *w_QStringMatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->pattern()); }
 void *w_QStringMatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->caseSensitivity()); }
-void *w_QStringMatcher_8(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(); }
-void *w_QStringMatcher_9(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0])); }
-void *w_QStringMatcher_10(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
-void *w_QStringMatcher_11(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0])); }
-void *w_QStringMatcher_12(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
-void *w_QStringMatcher_13(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QStringMatcher &>(a[0])); }
+void *w_QStringMatcher_8(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(); }
+void *w_QStringMatcher_9(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<const QString &>(a[0])); }
+void *w_QStringMatcher_10(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
+void *w_QStringMatcher_11(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<QStringView>(a[0])); }
+void *w_QStringMatcher_12(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
+void *w_QStringMatcher_13(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<const QStringMatcher &>(a[0])); }
 const ConstructorRow QStringMatcher_c[] = {
     {&w_QStringMatcher_8, &describe<void>, 0},
     {&w_QStringMatcher_9, &describe<void, const QString &>, 1},
@@ -3340,17 +3388,19 @@ void *w_QDataStream_17(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QDataStream_18(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->rollbackTransaction(); return nullptr; }
 void *w_QDataStream_19(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->abortTransaction(); return nullptr; }
 void *w_QDataStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->isDeviceTransactionStarted()); }
-void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return new QDataStream(); }
-void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QIODevice *>(a[0])); }
-void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<const QByteArray &>(a[0])); }
+void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(); }
+void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(native<QIODevice *>(a[0])); }
+void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QDataStream_24(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(native<const QByteArray &>(a[0])); }
 const ConstructorRow QDataStream_c[] = {
     {&w_QDataStream_21, &describe<void>, 0},
-    {&w_QDataStream_22, &describe<void, QIODevice *>, 1},
-    {&w_QDataStream_23, &describe<void, const QByteArray &>, 1},
+    {&w_QDataStream_22, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QDataStream_23, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, 0, 1},
+    {&w_QDataStream_24, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QDataStream_m[] = {
     {"device", &w_QDataStream_0, &describe<QIODevice *>, 0, false},
-    {"setDevice", &w_QDataStream_1, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QDataStream_1, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"atEnd", &w_QDataStream_2, &describe<bool>, 0, false},
     {"status", &w_QDataStream_3, &describe<QDataStream::Status>, 0, false},
     {"setStatus", &w_QDataStream_4, &describe<void, QDataStream::Status>, 1, false},
@@ -3468,7 +3518,7 @@ void *w_QMetaContainer_4(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaContainer_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->canClear()); }
 void *w_QMetaContainer_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasIterator()); }
 void *w_QMetaContainer_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasConstIterator()); }
-void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return new QMetaContainer(); }
+void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return make<QMetaContainer>(); }
 const ConstructorRow QMetaContainer_c[] = {
     {&w_QMetaContainer_8, &describe<void>, 0},
 };
@@ -3513,7 +3563,7 @@ void *w_QMetaSequence_12(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaSequence_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseValueAtIterator()); }
 void *w_QMetaSequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseRangeAtIterator()); }
 void *w_QMetaSequence_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtConstIterator()); }
-void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return new QMetaSequence(); }
+void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return make<QMetaSequence>(); }
 const ConstructorRow QMetaSequence_c[] = {
     {&w_QMetaSequence_16, &describe<void>, 0},
 };
@@ -3566,7 +3616,7 @@ void *w_QMetaAssociation_10(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QMetaAssociation_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtIterator()); }
 void *w_QMetaAssociation_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateIteratorAtKey()); }
 void *w_QMetaAssociation_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateConstIteratorAtKey()); }
-void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return new QMetaAssociation(); }
+void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return make<QMetaAssociation>(); }
 const ConstructorRow QMetaAssociation_c[] = {
     {&w_QMetaAssociation_14, &describe<void>, 0},
 };
@@ -3626,8 +3676,8 @@ void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(QMetaTyp
 void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
 void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
 void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
-void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; return new QMetaType(native<int>(a[0])); }
-void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return new QMetaType(); }
+void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(native<int>(a[0])); }
+void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(); }
 const ConstructorRow QMetaType_c[] = {
     {&w_QMetaType_23, &describe<void, int>, 1},
     {&w_QMetaType_24, &describe<void>, 0},
@@ -3802,7 +3852,7 @@ public:
 void *w_QBindingStorage_0(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isEmpty()); }
 void *w_QBindingStorage_1(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isValid()); }
 void *w_QBindingStorage_2(void *o, void **a) { (void)o; (void)a; self<QBindingStorage>(o)->registerDependency(native<const QUntypedPropertyData *>(a[0])); return nullptr; }
-void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return new QBindingStorage(); }
+void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return make<QBindingStorage>(); }
 const ConstructorRow QBindingStorage_c[] = {
     {&w_QBindingStorage_3, &describe<void>, 0},
 };
@@ -3851,54 +3901,55 @@ void *w_QObject_4(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr))
 void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
 void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
 void *w_QObject_7(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(utf8View(a[0])); return nullptr; }
-void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
-void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
-void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
-void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
-void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
-void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
-void *w_QObject_14(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindableObjectName().value()); }
+void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
+void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
+void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
+void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
+void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
+void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QObject *>(a[0]), self<QObject>(o)))) return refuse("QObject::setParent: the parent is the object itself or one of its descendants"); self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
 void *w_QObject_45(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_50(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_51(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_53(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
 const ConstructorRow QObject_c[] = {
-    {&w_QObject_51, &describe<void>, 0},
-    {&w_QObject_52, &describe<void, QObject *>, 1},
+    {&w_QObject_52, &describe<void>, 0},
+    {&w_QObject_53, &describe<void, QObject *>, 1},
 };
 const MethodRow QObject_m[] = {
     {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
@@ -3909,49 +3960,50 @@ const MethodRow QObject_m[] = {
     {"objectName", &w_QObject_5, &describe<QString>, 0, false},
     {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
     {"setObjectName", &w_QObject_7, &describe<void, Utf8Text>, 1, false},
-    {"isWidgetType", &w_QObject_8, &describe<bool>, 0, false},
-    {"isWindowType", &w_QObject_9, &describe<bool>, 0, false},
-    {"isQuickItemType", &w_QObject_10, &describe<bool>, 0, false},
-    {"signalsBlocked", &w_QObject_11, &describe<bool>, 0, false},
-    {"blockSignals", &w_QObject_12, &describe<bool, bool>, 1, false},
-    {"thread", &w_QObject_13, &describe<QThread *>, 0, false},
-    {"moveToThread", &w_QObject_14, &describe<void, QThread *>, 1, false},
-    {"startTimer", &w_QObject_15, &describe<int, int>, 1, false},
-    {"startTimer", &w_QObject_16, &describe<int, int, Qt::TimerType>, 2, false},
-    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_19, &describe<void, int>, 1, false},
-    {"children", &w_QObject_20, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
-    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
-    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
-    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_32, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_33, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_36, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_37, &describe<bool, const QObject *, const char *>, 2, false},
-    {"disconnect", &w_QObject_38, &describe<bool, const QMetaObject::Connection &>, 1, true},
-    {"dumpObjectTree", &w_QObject_39, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_40, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_41, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_42, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_43, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_44, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_45, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_46, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_47, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_48, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_49, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_50, &describe<void>, 0, false},
+    {"bindableObjectName", &w_QObject_8, &describe<QString>, 0, false},
+    {"isWidgetType", &w_QObject_9, &describe<bool>, 0, false},
+    {"isWindowType", &w_QObject_10, &describe<bool>, 0, false},
+    {"isQuickItemType", &w_QObject_11, &describe<bool>, 0, false},
+    {"signalsBlocked", &w_QObject_12, &describe<bool>, 0, false},
+    {"blockSignals", &w_QObject_13, &describe<bool, bool>, 1, false},
+    {"thread", &w_QObject_14, &describe<QThread *>, 0, false},
+    {"moveToThread", &w_QObject_15, &describe<void, QThread *>, 1, false},
+    {"startTimer", &w_QObject_16, &describe<int, int>, 1, false},
+    {"startTimer", &w_QObject_17, &describe<int, int, Qt::TimerType>, 2, false},
+    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_19, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_20, &describe<void, int>, 1, false},
+    {"children", &w_QObject_21, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_22, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_24, &describe<void, QObject *>, 1, false},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_30, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_32, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_33, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_37, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_38, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_39, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_40, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_41, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_42, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_43, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_44, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_45, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_46, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_47, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_48, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_49, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_50, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_51, &describe<void>, 0, false},
 };
 Tables QObject_tables()
 {
@@ -3981,8 +4033,8 @@ public:
 };
 void *w_QSignalBlocker_0(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->reblock(); return nullptr; }
 void *w_QSignalBlocker_1(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->unblock(); return nullptr; }
-void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject *>(a[0])); }
-void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject &>(a[0])); }
+void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return make<QSignalBlocker>(native<QObject *>(a[0])); }
+void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return make<QSignalBlocker>(native<QObject &>(a[0])); }
 const ConstructorRow QSignalBlocker_c[] = {
     {&w_QSignalBlocker_2, &describe<void, QObject *>, 1},
     {&w_QSignalBlocker_3, &describe<void, QObject &>, 1},

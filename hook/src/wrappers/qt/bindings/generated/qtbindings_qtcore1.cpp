@@ -15,53 +15,63 @@ void *w_QAbstractAnimation_0(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QAbstractAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->state()); }
-void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
-void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
-void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
-void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
-void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
-void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
-void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
-void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
-void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
-void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
-void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
-void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
-void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
-void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
-void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableState().value()); }
+void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
+void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
+void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableDirection().value()); }
+void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
+void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableCurrentTime().value()); }
+void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
+void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
+void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableLoopCount().value()); }
+void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
+void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableCurrentLoop().value()); }
+void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
+void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
+void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
+void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
+void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
+void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_25(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
+void *w_QAbstractAnimation_26(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
+void *w_QAbstractAnimation_27(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_28(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
+void *w_QAbstractAnimation_29(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
 const MethodRow QAbstractAnimation_m[] = {
     {"metaObject", &w_QAbstractAnimation_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QAbstractAnimation_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QAbstractAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"state", &w_QAbstractAnimation_3, &describe<QAbstractAnimation::State>, 0, false},
-    {"group", &w_QAbstractAnimation_4, &describe<QAnimationGroup *>, 0, false},
-    {"direction", &w_QAbstractAnimation_5, &describe<QAbstractAnimation::Direction>, 0, false},
-    {"setDirection", &w_QAbstractAnimation_6, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"currentTime", &w_QAbstractAnimation_7, &describe<int>, 0, false},
-    {"currentLoopTime", &w_QAbstractAnimation_8, &describe<int>, 0, false},
-    {"loopCount", &w_QAbstractAnimation_9, &describe<int>, 0, false},
-    {"setLoopCount", &w_QAbstractAnimation_10, &describe<void, int>, 1, false},
-    {"currentLoop", &w_QAbstractAnimation_11, &describe<int>, 0, false},
-    {"duration", &w_QAbstractAnimation_12, &describe<int>, 0, false},
-    {"totalDuration", &w_QAbstractAnimation_13, &describe<int>, 0, false},
-    {"finished", &w_QAbstractAnimation_14, &describe<void>, 0, false},
-    {"stateChanged", &w_QAbstractAnimation_15, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
-    {"currentLoopChanged", &w_QAbstractAnimation_16, &describe<void, int>, 1, false},
-    {"directionChanged", &w_QAbstractAnimation_17, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"start", &w_QAbstractAnimation_18, &describe<void>, 0, false},
-    {"start", &w_QAbstractAnimation_19, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
-    {"pause", &w_QAbstractAnimation_20, &describe<void>, 0, false},
-    {"resume", &w_QAbstractAnimation_21, &describe<void>, 0, false},
-    {"setPaused", &w_QAbstractAnimation_22, &describe<void, bool>, 1, false},
-    {"stop", &w_QAbstractAnimation_23, &describe<void>, 0, false},
-    {"setCurrentTime", &w_QAbstractAnimation_24, &describe<void, int>, 1, false},
+    {"bindableState", &w_QAbstractAnimation_4, &describe<QAbstractAnimation::State>, 0, false},
+    {"group", &w_QAbstractAnimation_5, &describe<QAnimationGroup *>, 0, false},
+    {"direction", &w_QAbstractAnimation_6, &describe<QAbstractAnimation::Direction>, 0, false},
+    {"setDirection", &w_QAbstractAnimation_7, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"bindableDirection", &w_QAbstractAnimation_8, &describe<QAbstractAnimation::Direction>, 0, false},
+    {"currentTime", &w_QAbstractAnimation_9, &describe<int>, 0, false},
+    {"bindableCurrentTime", &w_QAbstractAnimation_10, &describe<int>, 0, false},
+    {"currentLoopTime", &w_QAbstractAnimation_11, &describe<int>, 0, false},
+    {"loopCount", &w_QAbstractAnimation_12, &describe<int>, 0, false},
+    {"setLoopCount", &w_QAbstractAnimation_13, &describe<void, int>, 1, false},
+    {"bindableLoopCount", &w_QAbstractAnimation_14, &describe<int>, 0, false},
+    {"currentLoop", &w_QAbstractAnimation_15, &describe<int>, 0, false},
+    {"bindableCurrentLoop", &w_QAbstractAnimation_16, &describe<int>, 0, false},
+    {"duration", &w_QAbstractAnimation_17, &describe<int>, 0, false},
+    {"totalDuration", &w_QAbstractAnimation_18, &describe<int>, 0, false},
+    {"finished", &w_QAbstractAnimation_19, &describe<void>, 0, false},
+    {"stateChanged", &w_QAbstractAnimation_20, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
+    {"currentLoopChanged", &w_QAbstractAnimation_21, &describe<void, int>, 1, false},
+    {"directionChanged", &w_QAbstractAnimation_22, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"start", &w_QAbstractAnimation_23, &describe<void>, 0, false},
+    {"start", &w_QAbstractAnimation_24, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
+    {"pause", &w_QAbstractAnimation_25, &describe<void>, 0, false},
+    {"resume", &w_QAbstractAnimation_26, &describe<void>, 0, false},
+    {"setPaused", &w_QAbstractAnimation_27, &describe<void, bool>, 1, false},
+    {"stop", &w_QAbstractAnimation_28, &describe<void>, 0, false},
+    {"setCurrentTime", &w_QAbstractAnimation_29, &describe<void, int>, 1, false},
 };
 const Enum::Item QAbstractAnimation_e2[] = {
     {"KeepWhenStopped", int(QAbstractAnimation::KeepWhenStopped)},
@@ -208,9 +218,9 @@ class WexelClass_QEventLoop : public BindingClass
 public:
     WexelClass_QEventLoop() : BindingClass("QEventLoop", QEventLoop_tables()) {}
 };
-void *w_QEventLoopLocker_0(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(); }
-void *w_QEventLoopLocker_1(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(native<QEventLoop *>(a[0])); }
-void *w_QEventLoopLocker_2(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(native<QThread *>(a[0])); }
+void *w_QEventLoopLocker_0(void *o, void **a) { (void)o; (void)a; return make<QEventLoopLocker>(); }
+void *w_QEventLoopLocker_1(void *o, void **a) { (void)o; (void)a; return make<QEventLoopLocker>(native<QEventLoop *>(a[0])); }
+void *w_QEventLoopLocker_2(void *o, void **a) { (void)o; (void)a; return make<QEventLoopLocker>(native<QThread *>(a[0])); }
 const ConstructorRow QEventLoopLocker_c[] = {
     {&w_QEventLoopLocker_0, &describe<void>, 0},
     {&w_QEventLoopLocker_1, &describe<void, QEventLoop *>, 1},
@@ -289,7 +299,7 @@ class WexelClass_QAbstractEventDispatcher : public BindingClass
 public:
     WexelClass_QAbstractEventDispatcher() : BindingClass("QAbstractEventDispatcher", QAbstractEventDispatcher_tables()) {}
 };
-void *w_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { (void)o; (void)a; return new QAbstractEventDispatcher::TimerInfo(native<int>(a[0]), native<int>(a[1]), native<Qt::TimerType>(a[2])); }
+void *w_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { (void)o; (void)a; return make<QAbstractEventDispatcher::TimerInfo>(native<int>(a[0]), native<int>(a[1]), native<Qt::TimerType>(a[2])); }
 const ConstructorRow QAbstractEventDispatcher__TimerInfo_c[] = {
     {&w_QAbstractEventDispatcher__TimerInfo_0, &describe<void, int, int, Qt::TimerType>, 3},
 };
@@ -356,8 +366,8 @@ public:
 };
 void *w_QStringConverterBase__State_0(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->clear(); return nullptr; }
 void *w_QStringConverterBase__State_1(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->reset(); return nullptr; }
-void *w_QStringConverterBase__State_2(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(); }
-void *w_QStringConverterBase__State_3(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(native<QFlags<QStringConverterBase::Flag>>(a[0])); }
+void *w_QStringConverterBase__State_2(void *o, void **a) { (void)o; (void)a; return make<QStringConverterBase::State>(); }
+void *w_QStringConverterBase__State_3(void *o, void **a) { (void)o; (void)a; return make<QStringConverterBase::State>(native<QFlags<QStringConverterBase::Flag>>(a[0])); }
 const ConstructorRow QStringConverterBase__State_c[] = {
     {&w_QStringConverterBase__State_2, &describe<void>, 0},
     {&w_QStringConverterBase__State_3, &describe<void, QFlags<QStringConverterBase::Flag>>, 1},
@@ -449,45 +459,55 @@ void *w_QTextStream_6(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o
 void *w_QTextStream_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->locale()); }
 void *w_QTextStream_8(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
 void *w_QTextStream_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->device()); }
-void *w_QTextStream_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->string()); }
-void *w_QTextStream_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->status()); }
-void *w_QTextStream_12(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setStatus(native<QTextStream::Status>(a[0])); return nullptr; }
-void *w_QTextStream_13(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->resetStatus(); return nullptr; }
-void *w_QTextStream_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->atEnd()); }
-void *w_QTextStream_15(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->reset(); return nullptr; }
-void *w_QTextStream_16(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->flush(); return nullptr; }
-void *w_QTextStream_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->seek(native<long long>(a[0]))); }
-void *w_QTextStream_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->pos()); }
-void *w_QTextStream_19(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->skipWhiteSpace(); return nullptr; }
-void *w_QTextStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine()); }
-void *w_QTextStream_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine(native<long long>(a[0]))); }
-void *w_QTextStream_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]))); }
-void *w_QTextStream_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]), native<long long>(a[1]))); }
-void *w_QTextStream_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readAll()); }
-void *w_QTextStream_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->read(native<long long>(a[0]))); }
-void *w_QTextStream_26(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldAlignment(native<QTextStream::FieldAlignment>(a[0])); return nullptr; }
-void *w_QTextStream_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldAlignment()); }
-void *w_QTextStream_28(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setPadChar(native<QChar>(a[0])); return nullptr; }
-void *w_QTextStream_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->padChar()); }
-void *w_QTextStream_30(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldWidth(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldWidth()); }
-void *w_QTextStream_32(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setNumberFlags(native<QFlags<QTextStream::NumberFlag>>(a[0])); return nullptr; }
-void *w_QTextStream_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->numberFlags()); }
-void *w_QTextStream_34(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setIntegerBase(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->integerBase()); }
-void *w_QTextStream_36(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberNotation(native<QTextStream::RealNumberNotation>(a[0])); return nullptr; }
-void *w_QTextStream_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberNotation()); }
-void *w_QTextStream_38(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberPrecision(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberPrecision()); }
-void *w_QTextStream_40(void *o, void **a) { (void)o; (void)a; return new QTextStream(); }
-void *w_QTextStream_41(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QIODevice *>(a[0])); }
-void *w_QTextStream_42(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0])); }
-void *w_QTextStream_43(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QTextStream_10(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0])); return nullptr; }
+void *w_QTextStream_11(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QTextStream_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->string()); }
+void *w_QTextStream_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->status()); }
+void *w_QTextStream_14(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setStatus(native<QTextStream::Status>(a[0])); return nullptr; }
+void *w_QTextStream_15(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->resetStatus(); return nullptr; }
+void *w_QTextStream_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->atEnd()); }
+void *w_QTextStream_17(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->reset(); return nullptr; }
+void *w_QTextStream_18(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->flush(); return nullptr; }
+void *w_QTextStream_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->seek(native<long long>(a[0]))); }
+void *w_QTextStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->pos()); }
+void *w_QTextStream_21(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->skipWhiteSpace(); return nullptr; }
+void *w_QTextStream_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine()); }
+void *w_QTextStream_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine(native<long long>(a[0]))); }
+void *w_QTextStream_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]))); }
+void *w_QTextStream_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]), native<long long>(a[1]))); }
+void *w_QTextStream_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readAll()); }
+void *w_QTextStream_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->read(native<long long>(a[0]))); }
+void *w_QTextStream_28(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldAlignment(native<QTextStream::FieldAlignment>(a[0])); return nullptr; }
+void *w_QTextStream_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldAlignment()); }
+void *w_QTextStream_30(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setPadChar(native<QChar>(a[0])); return nullptr; }
+void *w_QTextStream_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->padChar()); }
+void *w_QTextStream_32(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldWidth(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldWidth()); }
+void *w_QTextStream_34(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setNumberFlags(native<QFlags<QTextStream::NumberFlag>>(a[0])); return nullptr; }
+void *w_QTextStream_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->numberFlags()); }
+void *w_QTextStream_36(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setIntegerBase(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->integerBase()); }
+void *w_QTextStream_38(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberNotation(native<QTextStream::RealNumberNotation>(a[0])); return nullptr; }
+void *w_QTextStream_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberNotation()); }
+void *w_QTextStream_40(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberPrecision(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberPrecision()); }
+void *w_QTextStream_42(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(); }
+void *w_QTextStream_43(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<QIODevice *>(a[0])); }
+void *w_QTextStream_44(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<QString *>(a[0])); }
+void *w_QTextStream_45(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QTextStream_46(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<QByteArray *>(a[0])); }
+void *w_QTextStream_47(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QTextStream_48(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<const QByteArray &>(a[0])); }
+void *w_QTextStream_49(void *o, void **a) { (void)o; (void)a; return make<QTextStream>(native<const QByteArray &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
 const ConstructorRow QTextStream_c[] = {
-    {&w_QTextStream_40, &describe<void>, 0},
-    {&w_QTextStream_41, &describe<void, QIODevice *>, 1},
-    {&w_QTextStream_42, &describe<void, const QByteArray &>, 1},
-    {&w_QTextStream_43, &describe<void, const QByteArray &, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
+    {&w_QTextStream_42, &describe<void>, 0},
+    {&w_QTextStream_43, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QTextStream_44, &describe<void, QString *>, 1, 0, 1},
+    {&w_QTextStream_45, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, 0, 1},
+    {&w_QTextStream_46, &describe<void, QByteArray *>, 1, 0, 1},
+    {&w_QTextStream_47, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, 0, 1},
+    {&w_QTextStream_48, &describe<void, const QByteArray &>, 1},
+    {&w_QTextStream_49, &describe<void, const QByteArray &, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
 };
 const MethodRow QTextStream_m[] = {
     {"setEncoding", &w_QTextStream_0, &describe<void, QStringConverter::Encoding>, 1, false},
@@ -498,38 +518,40 @@ const MethodRow QTextStream_m[] = {
     {"generateByteOrderMark", &w_QTextStream_5, &describe<bool>, 0, false},
     {"setLocale", &w_QTextStream_6, &describe<void, const QLocale &>, 1, false},
     {"locale", &w_QTextStream_7, &describe<QLocale>, 0, false},
-    {"setDevice", &w_QTextStream_8, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QTextStream_8, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QTextStream_9, &describe<QIODevice *>, 0, false},
-    {"string", &w_QTextStream_10, &describe<QString *>, 0, false},
-    {"status", &w_QTextStream_11, &describe<QTextStream::Status>, 0, false},
-    {"setStatus", &w_QTextStream_12, &describe<void, QTextStream::Status>, 1, false},
-    {"resetStatus", &w_QTextStream_13, &describe<void>, 0, false},
-    {"atEnd", &w_QTextStream_14, &describe<bool>, 0, false},
-    {"reset", &w_QTextStream_15, &describe<void>, 0, false},
-    {"flush", &w_QTextStream_16, &describe<void>, 0, false},
-    {"seek", &w_QTextStream_17, &describe<bool, long long>, 1, false},
-    {"pos", &w_QTextStream_18, &describe<long long>, 0, false},
-    {"skipWhiteSpace", &w_QTextStream_19, &describe<void>, 0, false},
-    {"readLine", &w_QTextStream_20, &describe<QString>, 0, false},
-    {"readLine", &w_QTextStream_21, &describe<QString, long long>, 1, false},
-    {"readLineInto", &w_QTextStream_22, &describe<bool, QString *>, 1, false},
-    {"readLineInto", &w_QTextStream_23, &describe<bool, QString *, long long>, 2, false},
-    {"readAll", &w_QTextStream_24, &describe<QString>, 0, false},
-    {"read", &w_QTextStream_25, &describe<QString, long long>, 1, false},
-    {"setFieldAlignment", &w_QTextStream_26, &describe<void, QTextStream::FieldAlignment>, 1, false},
-    {"fieldAlignment", &w_QTextStream_27, &describe<QTextStream::FieldAlignment>, 0, false},
-    {"setPadChar", &w_QTextStream_28, &describe<void, QChar>, 1, false},
-    {"padChar", &w_QTextStream_29, &describe<QChar>, 0, false},
-    {"setFieldWidth", &w_QTextStream_30, &describe<void, int>, 1, false},
-    {"fieldWidth", &w_QTextStream_31, &describe<int>, 0, false},
-    {"setNumberFlags", &w_QTextStream_32, &describe<void, QFlags<QTextStream::NumberFlag>>, 1, false},
-    {"numberFlags", &w_QTextStream_33, &describe<QFlags<QTextStream::NumberFlag>>, 0, false},
-    {"setIntegerBase", &w_QTextStream_34, &describe<void, int>, 1, false},
-    {"integerBase", &w_QTextStream_35, &describe<int>, 0, false},
-    {"setRealNumberNotation", &w_QTextStream_36, &describe<void, QTextStream::RealNumberNotation>, 1, false},
-    {"realNumberNotation", &w_QTextStream_37, &describe<QTextStream::RealNumberNotation>, 0, false},
-    {"setRealNumberPrecision", &w_QTextStream_38, &describe<void, int>, 1, false},
-    {"realNumberPrecision", &w_QTextStream_39, &describe<int>, 0, false},
+    {"setString", &w_QTextStream_10, &describe<void, QString *>, 1, false, 0, 0, 1},
+    {"setString", &w_QTextStream_11, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false, 0, 0, 1},
+    {"string", &w_QTextStream_12, &describe<QString *>, 0, false},
+    {"status", &w_QTextStream_13, &describe<QTextStream::Status>, 0, false},
+    {"setStatus", &w_QTextStream_14, &describe<void, QTextStream::Status>, 1, false},
+    {"resetStatus", &w_QTextStream_15, &describe<void>, 0, false},
+    {"atEnd", &w_QTextStream_16, &describe<bool>, 0, false},
+    {"reset", &w_QTextStream_17, &describe<void>, 0, false},
+    {"flush", &w_QTextStream_18, &describe<void>, 0, false},
+    {"seek", &w_QTextStream_19, &describe<bool, long long>, 1, false},
+    {"pos", &w_QTextStream_20, &describe<long long>, 0, false},
+    {"skipWhiteSpace", &w_QTextStream_21, &describe<void>, 0, false},
+    {"readLine", &w_QTextStream_22, &describe<QString>, 0, false},
+    {"readLine", &w_QTextStream_23, &describe<QString, long long>, 1, false},
+    {"readLineInto", &w_QTextStream_24, &describe<bool, QString *>, 1, false},
+    {"readLineInto", &w_QTextStream_25, &describe<bool, QString *, long long>, 2, false},
+    {"readAll", &w_QTextStream_26, &describe<QString>, 0, false},
+    {"read", &w_QTextStream_27, &describe<QString, long long>, 1, false},
+    {"setFieldAlignment", &w_QTextStream_28, &describe<void, QTextStream::FieldAlignment>, 1, false},
+    {"fieldAlignment", &w_QTextStream_29, &describe<QTextStream::FieldAlignment>, 0, false},
+    {"setPadChar", &w_QTextStream_30, &describe<void, QChar>, 1, false},
+    {"padChar", &w_QTextStream_31, &describe<QChar>, 0, false},
+    {"setFieldWidth", &w_QTextStream_32, &describe<void, int>, 1, false},
+    {"fieldWidth", &w_QTextStream_33, &describe<int>, 0, false},
+    {"setNumberFlags", &w_QTextStream_34, &describe<void, QFlags<QTextStream::NumberFlag>>, 1, false},
+    {"numberFlags", &w_QTextStream_35, &describe<QFlags<QTextStream::NumberFlag>>, 0, false},
+    {"setIntegerBase", &w_QTextStream_36, &describe<void, int>, 1, false},
+    {"integerBase", &w_QTextStream_37, &describe<int>, 0, false},
+    {"setRealNumberNotation", &w_QTextStream_38, &describe<void, QTextStream::RealNumberNotation>, 1, false},
+    {"realNumberNotation", &w_QTextStream_39, &describe<QTextStream::RealNumberNotation>, 0, false},
+    {"setRealNumberPrecision", &w_QTextStream_40, &describe<void, int>, 1, false},
+    {"realNumberPrecision", &w_QTextStream_41, &describe<int>, 0, false},
 };
 const Enum::Item QTextStream_e0[] = {
     {"SmartNotation", int(QTextStream::SmartNotation)},
@@ -580,6 +602,7 @@ const PropertyRow QTextStream_p[] = {
     {"bool", "generateByteOrderMark", "generateByteOrderMark", "setGenerateByteOrderMark"},
     {"QLocale", "locale", "locale", "setLocale"},
     {"QIODevice*", "device", "device", "setDevice"},
+    {"QString*", "string", "string", "setString"},
     {"int", "status", "status", "setStatus"},
     {"int", "fieldAlignment", "fieldAlignment", "setFieldAlignment"},
     {"QChar", "padChar", "padChar", "setPadChar"},
@@ -635,8 +658,8 @@ class WexelClass_QContiguousCacheData : public BindingClass
 public:
     WexelClass_QContiguousCacheData() : BindingClass("QContiguousCacheData", QContiguousCacheData_tables()) {}
 };
-void *w_QSharedData_0(void *o, void **a) { (void)o; (void)a; return new QSharedData(); }
-void *w_QSharedData_1(void *o, void **a) { (void)o; (void)a; return new QSharedData(native<const QSharedData &>(a[0])); }
+void *w_QSharedData_0(void *o, void **a) { (void)o; (void)a; return make<QSharedData>(); }
+void *w_QSharedData_1(void *o, void **a) { (void)o; (void)a; return make<QSharedData>(native<const QSharedData &>(a[0])); }
 const ConstructorRow QSharedData_c[] = {
     {&w_QSharedData_0, &describe<void>, 0},
     {&w_QSharedData_1, &describe<void, const QSharedData &>, 1},
@@ -654,7 +677,7 @@ class WexelClass_QSharedData : public BindingClass
 public:
     WexelClass_QSharedData() : BindingClass("QSharedData", QSharedData_tables()) {}
 };
-void *w_QAdoptSharedDataTag_0(void *o, void **a) { (void)o; (void)a; return new QAdoptSharedDataTag(); }
+void *w_QAdoptSharedDataTag_0(void *o, void **a) { (void)o; (void)a; return make<QAdoptSharedDataTag>(); }
 const ConstructorRow QAdoptSharedDataTag_c[] = {
     {&w_QAdoptSharedDataTag_0, &describe<void>, 0},
 };
@@ -705,15 +728,17 @@ void *w_QDebug_10(void *o, void **a) { (void)o; (void)a; return give(self<QDebug
 void *w_QDebug_11(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->noquote()); }
 void *w_QDebug_12(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote()); }
 void *w_QDebug_13(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote(native<char>(a[0]))); }
-void *w_QDebug_14(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QIODevice *>(a[0])); }
-void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QtMsgType>(a[0])); }
-void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
-void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return new QDebug(QDebug(native<QDebug>(a[0]))); }
+void *w_QDebug_14(void *o, void **a) { (void)o; (void)a; return make<QDebug>(native<QIODevice *>(a[0])); }
+void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return make<QDebug>(native<QString *>(a[0])); }
+void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return make<QDebug>(native<QtMsgType>(a[0])); }
+void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return make<QDebug>(native<const QDebug &>(a[0])); }
+void *w_QDebug_18(void *o, void **a) { (void)o; (void)a; return make<QDebug>(QDebug(native<QDebug>(a[0]))); }
 const ConstructorRow QDebug_c[] = {
-    {&w_QDebug_14, &describe<void, QIODevice *>, 1},
-    {&w_QDebug_15, &describe<void, QtMsgType>, 1},
-    {&w_QDebug_16, &describe<void, const QDebug &>, 1},
-    {&w_QDebug_17, &describe<void, QDebug>, 1},
+    {&w_QDebug_14, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QDebug_15, &describe<void, QString *>, 1, 0, 1},
+    {&w_QDebug_16, &describe<void, QtMsgType>, 1},
+    {&w_QDebug_17, &describe<void, const QDebug &>, 1},
+    {&w_QDebug_18, &describe<void, QDebug>, 1},
 };
 const MethodRow QDebug_m[] = {
     {"swap", &w_QDebug_0, &describe<void, QDebug &>, 1, false},
@@ -766,7 +791,7 @@ class WexelPropertyDelegate_QDebug : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QDebug() : BindingPropertyDelegate("QDebug", WEXEL_ROWS(QDebug_p)) {}
 };
-void *w_QDebugStateSaver_0(void *o, void **a) { (void)o; (void)a; return new QDebugStateSaver(native<QDebug &>(a[0])); }
+void *w_QDebugStateSaver_0(void *o, void **a) { (void)o; (void)a; return make<QDebugStateSaver>(native<QDebug &>(a[0])); }
 const ConstructorRow QDebugStateSaver_c[] = {
     {&w_QDebugStateSaver_0, &describe<void, QDebug &>, 1},
 };
@@ -879,48 +904,48 @@ void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return give(self<QVar
 void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
 void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(QVariant(native<QVariant>(a[0]))); return nullptr; }
 void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
-void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
+void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return make<QVariant>(); }
+void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<QMetaType>(a[0])); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QVariant &>(a[0])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<int>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<unsigned int>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<long long>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<unsigned long long>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<bool>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<double>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<float>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const char *>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QByteArray &>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QBitArray &>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QString &>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<QLatin1String>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<QChar>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<QDate>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<QTime>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QDateTime &>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QSize &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QSizeF &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QPoint &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QPointF &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QLine &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QLineF &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QRect &>(a[0])); }
+void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QRectF &>(a[0])); }
+void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QLocale &>(a[0])); }
+void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QUuid &>(a[0])); }
+void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QUrl &>(a[0])); }
+void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return make<QVariant>(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return make<QVariant>(QVariant(native<QVariant>(a[0]))); }
 const ConstructorRow QVariant_c[] = {
     {&w_QVariant_65, &describe<void>, 0},
     {&w_QVariant_66, &describe<void, QMetaType>, 1},
@@ -1048,7 +1073,7 @@ class WexelClass_QVariant : public BindingClass
 public:
     WexelClass_QVariant() : BindingClass("QVariant", QVariant_tables()) {}
 };
-void *w_QVariantConstPointer_0(void *o, void **a) { (void)o; (void)a; return new QVariantConstPointer(native<QVariant>(a[0])); }
+void *w_QVariantConstPointer_0(void *o, void **a) { (void)o; (void)a; return make<QVariantConstPointer>(native<QVariant>(a[0])); }
 const ConstructorRow QVariantConstPointer_c[] = {
     {&w_QVariantConstPointer_0, &describe<void, QVariant>, 1},
 };
@@ -1069,7 +1094,7 @@ void *w_QModelRoleData_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QModelRoleData_1(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
 void *w_QModelRoleData_2(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
 void *w_QModelRoleData_3(void *o, void **a) { (void)o; (void)a; self<QModelRoleData>(o)->clearData(); return nullptr; }
-void *w_QModelRoleData_4(void *o, void **a) { (void)o; (void)a; return new QModelRoleData(native<int>(a[0])); }
+void *w_QModelRoleData_4(void *o, void **a) { (void)o; (void)a; return make<QModelRoleData>(native<int>(a[0])); }
 const ConstructorRow QModelRoleData_c[] = {
     {&w_QModelRoleData_4, &describe<void, int>, 1},
 };
@@ -1100,8 +1125,8 @@ void *w_QModelRoleDataSpan_2(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QModelRoleDataSpan_3(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->begin()); }
 void *w_QModelRoleDataSpan_4(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->end()); }
 void *w_QModelRoleDataSpan_5(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->dataForRole(native<int>(a[0]))); }
-void *w_QModelRoleDataSpan_6(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(); }
-void *w_QModelRoleDataSpan_7(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(native<QModelRoleData &>(a[0])); }
+void *w_QModelRoleDataSpan_6(void *o, void **a) { (void)o; (void)a; return make<QModelRoleDataSpan>(); }
+void *w_QModelRoleDataSpan_7(void *o, void **a) { (void)o; (void)a; return make<QModelRoleDataSpan>(native<QModelRoleData &>(a[0])); }
 const ConstructorRow QModelRoleDataSpan_c[] = {
     {&w_QModelRoleDataSpan_6, &describe<void>, 0},
     {&w_QModelRoleDataSpan_7, &describe<void, QModelRoleData &>, 1},
@@ -1195,10 +1220,10 @@ void *w_QPersistentModelIndex_10(void *o, void **a) { (void)o; (void)a; self<QPe
 void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->flags()); }
 void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->model()); }
 void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->isValid()); }
-void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
-void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
-void *w_QPersistentModelIndex_16(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QPersistentModelIndex_17(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
+void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return make<QPersistentModelIndex>(); }
+void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return make<QPersistentModelIndex>(native<const QModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_16(void *o, void **a) { (void)o; (void)a; return make<QPersistentModelIndex>(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_17(void *o, void **a) { (void)o; (void)a; return make<QPersistentModelIndex>(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
 const ConstructorRow QPersistentModelIndex_c[] = {
     {&w_QPersistentModelIndex_14, &describe<void>, 0},
     {&w_QPersistentModelIndex_15, &describe<void, const QModelIndex &>, 1},
@@ -1495,74 +1520,76 @@ void *w_QAbstractProxyModel_1(void *o, void **a) { (void)o; (void)a; return give
 void *w_QAbstractProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QAbstractProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
 void *w_QAbstractProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sourceModel()); }
-void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
-void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
-void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
-void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
-void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
-void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
+void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->bindableSourceModel().value()); }
+void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
+void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
+void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
+void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
+void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
+void *w_QAbstractProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
 const MethodRow QAbstractProxyModel_m[] = {
     {"metaObject", &w_QAbstractProxyModel_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QAbstractProxyModel_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QAbstractProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"setSourceModel", &w_QAbstractProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
     {"sourceModel", &w_QAbstractProxyModel_4, &describe<QAbstractItemModel *>, 0, false},
-    {"mapToSource", &w_QAbstractProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapSelectionToSource", &w_QAbstractProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionFromSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"submit", &w_QAbstractProxyModel_9, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractProxyModel_10, &describe<void>, 0, false},
-    {"data", &w_QAbstractProxyModel_11, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_13, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"flags", &w_QAbstractProxyModel_15, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"setData", &w_QAbstractProxyModel_16, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_18, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"clearItemData", &w_QAbstractProxyModel_20, &describe<bool, const QModelIndex &>, 1, false},
-    {"buddy", &w_QAbstractProxyModel_21, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractProxyModel_22, &describe<bool, const QModelIndex &>, 1, false},
-    {"fetchMore", &w_QAbstractProxyModel_23, &describe<void, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractProxyModel_24, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractProxyModel_25, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"span", &w_QAbstractProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool>, 0, false},
-    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool, const QModelIndex &>, 1, false},
-    {"sibling", &w_QAbstractProxyModel_29, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mimeData", &w_QAbstractProxyModel_30, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"mimeTypes", &w_QAbstractProxyModel_33, &describe<QList<QString>>, 0, false},
-    {"supportedDragActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDropActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"bindableSourceModel", &w_QAbstractProxyModel_5, &describe<QAbstractItemModel *>, 0, false},
+    {"mapToSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QAbstractProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapSelectionToSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionFromSource", &w_QAbstractProxyModel_9, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"submit", &w_QAbstractProxyModel_10, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractProxyModel_11, &describe<void>, 0, false},
+    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractProxyModel_13, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_15, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"flags", &w_QAbstractProxyModel_16, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QAbstractProxyModel_18, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_20, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"clearItemData", &w_QAbstractProxyModel_21, &describe<bool, const QModelIndex &>, 1, false},
+    {"buddy", &w_QAbstractProxyModel_22, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractProxyModel_23, &describe<bool, const QModelIndex &>, 1, false},
+    {"fetchMore", &w_QAbstractProxyModel_24, &describe<void, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractProxyModel_25, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractProxyModel_26, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"span", &w_QAbstractProxyModel_27, &describe<QSize, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool>, 0, false},
+    {"hasChildren", &w_QAbstractProxyModel_29, &describe<bool, const QModelIndex &>, 1, false},
+    {"sibling", &w_QAbstractProxyModel_30, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mimeData", &w_QAbstractProxyModel_31, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractProxyModel_33, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"mimeTypes", &w_QAbstractProxyModel_34, &describe<QList<QString>>, 0, false},
+    {"supportedDragActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDropActions", &w_QAbstractProxyModel_36, &describe<QFlags<Qt::DropAction>>, 0, false},
 };
 Tables QAbstractProxyModel_tables()
 {
@@ -1594,8 +1621,8 @@ void *w_QAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QAn
 void *w_QAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationAt(native<int>(a[0]))); }
 void *w_QAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationCount()); }
 void *w_QAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->indexOfAnimation(native<QAbstractAnimation *>(a[0]))); }
-void *w_QAnimationGroup_6(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->addAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->insertAnimation(native<int>(a[0]), native<QAbstractAnimation *>(a[1])); return nullptr; }
+void *w_QAnimationGroup_6(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QAnimationGroup>(o), native<QAbstractAnimation *>(a[0])))) return refuse("QAnimationGroup::addAnimation: the child is the object itself or one of its ancestors"); self<QAnimationGroup>(o)->addAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QAnimationGroup_7(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QAnimationGroup>(o), native<QAbstractAnimation *>(a[1])))) return refuse("QAnimationGroup::insertAnimation: the child is the object itself or one of its ancestors"); self<QAnimationGroup>(o)->insertAnimation(native<int>(a[0]), native<QAbstractAnimation *>(a[1])); return nullptr; }
 void *w_QAnimationGroup_8(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->removeAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
 void *w_QAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->takeAnimation(native<int>(a[0]))); }
 void *w_QAnimationGroup_10(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->clear(); return nullptr; }
@@ -1630,7 +1657,7 @@ public:
 };
 void *w_QBasicMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QBasicMutex>(o)->tryLock()); }
 void *w_QBasicMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QBasicMutex>(o)->try_lock()); }
-void *w_QBasicMutex_2(void *o, void **a) { (void)o; (void)a; return new QBasicMutex(); }
+void *w_QBasicMutex_2(void *o, void **a) { (void)o; (void)a; return make<QBasicMutex>(); }
 const ConstructorRow QBasicMutex_c[] = {
     {&w_QBasicMutex_2, &describe<void>, 0},
 };
@@ -1655,7 +1682,7 @@ public:
 };
 void *w_QMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QMutex>(o)->try_lock()); }
 void *w_QMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QMutex>(o)->tryLock(native<int>(a[0]))); }
-void *w_QMutex_2(void *o, void **a) { (void)o; (void)a; return new QMutex(); }
+void *w_QMutex_2(void *o, void **a) { (void)o; (void)a; return make<QMutex>(); }
 const ConstructorRow QMutex_c[] = {
     {&w_QMutex_2, &describe<void>, 0},
 };
@@ -1682,7 +1709,7 @@ public:
 void *w_QRecursiveMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->tryLock()); }
 void *w_QRecursiveMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->tryLock(native<int>(a[0]))); }
 void *w_QRecursiveMutex_2(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->try_lock()); }
-void *w_QRecursiveMutex_3(void *o, void **a) { (void)o; (void)a; return new QRecursiveMutex(); }
+void *w_QRecursiveMutex_3(void *o, void **a) { (void)o; (void)a; return make<QRecursiveMutex>(); }
 const ConstructorRow QRecursiveMutex_c[] = {
     {&w_QRecursiveMutex_3, &describe<void>, 0},
 };
@@ -1718,7 +1745,7 @@ void *w_QEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>
 void *w_QEvent_9(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType()); }
 void *w_QEvent_10(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType(native<int>(a[0]))); }
 void *w_QEvent_11(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->clone()); }
-void *w_QEvent_12(void *o, void **a) { (void)o; (void)a; return new QEvent(native<QEvent::Type>(a[0])); }
+void *w_QEvent_12(void *o, void **a) { (void)o; (void)a; return make<QEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QEvent_c[] = {
     {&w_QEvent_12, &describe<void, QEvent::Type>, 1},
 };
@@ -1767,7 +1794,7 @@ public:
 };
 void *w_QTimerEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimerEvent>(o)->clone()); }
 void *w_QTimerEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimerEvent>(o)->timerId()); }
-void *w_QTimerEvent_2(void *o, void **a) { (void)o; (void)a; return new QTimerEvent(native<int>(a[0])); }
+void *w_QTimerEvent_2(void *o, void **a) { (void)o; (void)a; return make<QTimerEvent>(native<int>(a[0])); }
 const ConstructorRow QTimerEvent_c[] = {
     {&w_QTimerEvent_2, &describe<void, int>, 1},
 };
@@ -1796,7 +1823,7 @@ void *w_QChildEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QC
 void *w_QChildEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->added()); }
 void *w_QChildEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->polished()); }
 void *w_QChildEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->removed()); }
-void *w_QChildEvent_5(void *o, void **a) { (void)o; (void)a; return new QChildEvent(native<QEvent::Type>(a[0]), native<QObject *>(a[1])); }
+void *w_QChildEvent_5(void *o, void **a) { (void)o; (void)a; return make<QChildEvent>(native<QEvent::Type>(a[0]), native<QObject *>(a[1])); }
 const ConstructorRow QChildEvent_c[] = {
     {&w_QChildEvent_5, &describe<void, QEvent::Type, QObject *>, 2},
 };
@@ -1825,7 +1852,7 @@ public:
 };
 void *w_QDynamicPropertyChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDynamicPropertyChangeEvent>(o)->clone()); }
 void *w_QDynamicPropertyChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QDynamicPropertyChangeEvent>(o)->propertyName()); }
-void *w_QDynamicPropertyChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QDynamicPropertyChangeEvent(native<const QByteArray &>(a[0])); }
+void *w_QDynamicPropertyChangeEvent_2(void *o, void **a) { (void)o; (void)a; return make<QDynamicPropertyChangeEvent>(native<const QByteArray &>(a[0])); }
 const ConstructorRow QDynamicPropertyChangeEvent_c[] = {
     {&w_QDynamicPropertyChangeEvent_2, &describe<void, const QByteArray &>, 1},
 };
@@ -1851,7 +1878,7 @@ public:
 };
 void *w_QDeferredDeleteEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDeferredDeleteEvent>(o)->clone()); }
 void *w_QDeferredDeleteEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QDeferredDeleteEvent>(o)->loopLevel()); }
-void *w_QDeferredDeleteEvent_2(void *o, void **a) { (void)o; (void)a; return new QDeferredDeleteEvent(); }
+void *w_QDeferredDeleteEvent_2(void *o, void **a) { (void)o; (void)a; return make<QDeferredDeleteEvent>(); }
 const ConstructorRow QDeferredDeleteEvent_c[] = {
     {&w_QDeferredDeleteEvent_2, &describe<void>, 0},
 };
@@ -2050,7 +2077,7 @@ void *w_QAssociativeIterable_1(void *o, void **a) { (void)o; (void)a; self<QAsso
 void *w_QAssociativeIterable_2(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->removeKey(native<const QVariant &>(a[0])); return nullptr; }
 void *w_QAssociativeIterable_3(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->value(native<const QVariant &>(a[0]))); }
 void *w_QAssociativeIterable_4(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->setValue(native<const QVariant &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QAssociativeIterable_5(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(); }
+void *w_QAssociativeIterable_5(void *o, void **a) { (void)o; (void)a; return make<QAssociativeIterable>(); }
 const ConstructorRow QAssociativeIterable_c[] = {
     {&w_QAssociativeIterable_5, &describe<void>, 0},
 };
@@ -2082,7 +2109,7 @@ void *w_QBasicTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QBasicTimer_3(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->start(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
 void *w_QBasicTimer_4(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->start(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2])); return nullptr; }
 void *w_QBasicTimer_5(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->stop(); return nullptr; }
-void *w_QBasicTimer_6(void *o, void **a) { (void)o; (void)a; return new QBasicTimer(); }
+void *w_QBasicTimer_6(void *o, void **a) { (void)o; (void)a; return make<QBasicTimer>(); }
 const ConstructorRow QBasicTimer_c[] = {
     {&w_QBasicTimer_6, &describe<void>, 0},
 };
@@ -2133,11 +2160,11 @@ void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBi
 void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBitArray::fromBits: len is longer than the text given"); return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QBitArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]))); }
 void *w_QBitArray_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]), &out1)); }
-void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return new QBitArray(); }
-void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0])); }
-void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0]), native<bool>(a[1])); }
-void *w_QBitArray_27(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<const QBitArray &>(a[0])); }
-void *w_QBitArray_28(void *o, void **a) { (void)o; (void)a; return new QBitArray(QBitArray(native<QBitArray>(a[0]))); }
+void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return make<QBitArray>(); }
+void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return make<QBitArray>(native<long long>(a[0])); }
+void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return make<QBitArray>(native<long long>(a[0]), native<bool>(a[1])); }
+void *w_QBitArray_27(void *o, void **a) { (void)o; (void)a; return make<QBitArray>(native<const QBitArray &>(a[0])); }
+void *w_QBitArray_28(void *o, void **a) { (void)o; (void)a; return make<QBitArray>(QBitArray(native<QBitArray>(a[0]))); }
 const ConstructorRow QBitArray_c[] = {
     {&w_QBitArray_24, &describe<void>, 0},
     {&w_QBitArray_25, &describe<void, long long>, 1},
@@ -2337,21 +2364,26 @@ void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBuffe
 void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
 void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
-void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBuffer::setData: len is longer than the text given"); self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
-void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
-void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
-void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
-void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
-void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
-void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
-void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
-void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
+void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
+void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBuffer::setData: len is longer than the text given"); self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
+void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
+void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
+void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
+void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
+void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
+void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
+void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
+void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
+void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
+void *w_QBuffer_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QBuffer_c[] = {
-    {&w_QBuffer_15, &describe<void>, 0},
-    {&w_QBuffer_16, &describe<void, QObject *>, 1},
+    {&w_QBuffer_16, &describe<void>, 0},
+    {&w_QBuffer_17, &describe<void, QObject *>, 1},
+    {&w_QBuffer_18, &describe<void, QByteArray *>, 1, 0, 1},
+    {&w_QBuffer_19, &describe<void, QByteArray *, QObject *>, 2, 0, 1},
 };
 const MethodRow QBuffer_m[] = {
     {"metaObject", &w_QBuffer_0, &describe<const QMetaObject *>, 0, false},
@@ -2359,16 +2391,17 @@ const MethodRow QBuffer_m[] = {
     {"tr", &w_QBuffer_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"buffer", &w_QBuffer_3, &describe<QByteArray &>, 0, false},
     {"buffer", &w_QBuffer_4, &describe<const QByteArray &>, 0, false},
-    {"setData", &w_QBuffer_5, &describe<void, const QByteArray &>, 1, false},
-    {"setData", &w_QBuffer_6, &describe<void, const char *, int>, 2, false},
-    {"data", &w_QBuffer_7, &describe<const QByteArray &>, 0, false},
-    {"open", &w_QBuffer_8, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QBuffer_9, &describe<void>, 0, false},
-    {"size", &w_QBuffer_10, &describe<long long>, 0, false},
-    {"pos", &w_QBuffer_11, &describe<long long>, 0, false},
-    {"seek", &w_QBuffer_12, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QBuffer_13, &describe<bool>, 0, false},
-    {"canReadLine", &w_QBuffer_14, &describe<bool>, 0, false},
+    {"setBuffer", &w_QBuffer_5, &describe<void, QByteArray *>, 1, false, 0, 0, 1},
+    {"setData", &w_QBuffer_6, &describe<void, const QByteArray &>, 1, false},
+    {"setData", &w_QBuffer_7, &describe<void, const char *, int>, 2, false},
+    {"data", &w_QBuffer_8, &describe<const QByteArray &>, 0, false},
+    {"open", &w_QBuffer_9, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QBuffer_10, &describe<void>, 0, false},
+    {"size", &w_QBuffer_11, &describe<long long>, 0, false},
+    {"pos", &w_QBuffer_12, &describe<long long>, 0, false},
+    {"seek", &w_QBuffer_13, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QBuffer_14, &describe<bool>, 0, false},
+    {"canReadLine", &w_QBuffer_15, &describe<bool>, 0, false},
 };
 void *b_QBuffer_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QBuffer>(p))); }
 const BaseRow QBuffer_b[] = {
@@ -2390,6 +2423,7 @@ Tables QBuffer_tables()
     return t;
 }
 const PropertyRow QBuffer_p[] = {
+    {"QByteArray", "buffer", "buffer", "setBuffer"},
     {"QByteArray", "data", "data", "setData"},
 };
 class WexelClass_QBuffer : public BindingClass
@@ -2408,12 +2442,12 @@ void *w_QByteArrayMatcher_2(void *o, void **a) { (void)o; (void)a; if (!(native<
 void *w_QByteArrayMatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<QByteArrayView>(a[0]))); }
 void *w_QByteArrayMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArrayMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->pattern()); }
-void *w_QByteArrayMatcher_6(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(); }
-void *w_QByteArrayMatcher_7(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const QByteArray &>(a[0])); }
-void *w_QByteArrayMatcher_8(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<QByteArrayView>(a[0])); }
-void *w_QByteArrayMatcher_9(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const char *>(a[0])); }
-void *w_QByteArrayMatcher_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArrayMatcher::QByteArrayMatcher: length is longer than the text given"); return new QByteArrayMatcher(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArrayMatcher_11(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const QByteArrayMatcher &>(a[0])); }
+void *w_QByteArrayMatcher_6(void *o, void **a) { (void)o; (void)a; return make<QByteArrayMatcher>(); }
+void *w_QByteArrayMatcher_7(void *o, void **a) { (void)o; (void)a; return make<QByteArrayMatcher>(native<const QByteArray &>(a[0])); }
+void *w_QByteArrayMatcher_8(void *o, void **a) { (void)o; (void)a; return make<QByteArrayMatcher>(native<QByteArrayView>(a[0])); }
+void *w_QByteArrayMatcher_9(void *o, void **a) { (void)o; (void)a; return make<QByteArrayMatcher>(native<const char *>(a[0])); }
+void *w_QByteArrayMatcher_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArrayMatcher::QByteArrayMatcher: length is longer than the text given"); return make<QByteArrayMatcher>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArrayMatcher_11(void *o, void **a) { (void)o; (void)a; return make<QByteArrayMatcher>(native<const QByteArrayMatcher &>(a[0])); }
 const ConstructorRow QByteArrayMatcher_c[] = {
     {&w_QByteArrayMatcher_6, &describe<void>, 0},
     {&w_QByteArrayMatcher_7, &describe<void, const QByteArray &>, 1},
@@ -2634,14 +2668,14 @@ void *w_QLocale_167(void *o, void **a) { (void)o; (void)a; return give(self<QLoc
 void *w_QLocale_168(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
 void *w_QLocale_169(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
 void *w_QLocale_170(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
-void *w_QLocale_171(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
-void *w_QLocale_172(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
-void *w_QLocale_173(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
-void *w_QLocale_174(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
-void *w_QLocale_175(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
-void *w_QLocale_176(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
-void *w_QLocale_177(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
-void *w_QLocale_178(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
+void *w_QLocale_171(void *o, void **a) { (void)o; (void)a; return make<QLocale>(); }
+void *w_QLocale_172(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<const QString &>(a[0])); }
+void *w_QLocale_173(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<QStringView>(a[0])); }
+void *w_QLocale_174(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
+void *w_QLocale_175(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<QLocale::Language>(a[0])); }
+void *w_QLocale_176(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
+void *w_QLocale_177(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
+void *w_QLocale_178(void *o, void **a) { (void)o; (void)a; return make<QLocale>(native<const QLocale &>(a[0])); }
 const ConstructorRow QLocale_c[] = {
     {&w_QLocale_171, &describe<void>, 0},
     {&w_QLocale_172, &describe<void, const QString &>, 1},
@@ -2936,11 +2970,11 @@ void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCa
 void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
 void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
 void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
-void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
-void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
-void *w_QCalendar_35(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
-void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return new QCalendar(utf8View(a[0])); }
-void *w_QCalendar_37(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::SystemId>(a[0])); }
+void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return make<QCalendar>(); }
+void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return make<QCalendar>(native<QCalendar::System>(a[0])); }
+void *w_QCalendar_35(void *o, void **a) { (void)o; (void)a; return make<QCalendar>(native<QAnyStringView>(a[0])); }
+void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return make<QCalendar>(utf8View(a[0])); }
+void *w_QCalendar_37(void *o, void **a) { (void)o; (void)a; return make<QCalendar>(native<QCalendar::SystemId>(a[0])); }
 const ConstructorRow QCalendar_c[] = {
     {&w_QCalendar_33, &describe<void>, 0},
     {&w_QCalendar_34, &describe<void, QCalendar::System>, 1},
@@ -3005,10 +3039,10 @@ public:
     WexelClass_QCalendar() : BindingClass("QCalendar", QCalendar_tables()) {}
 };
 void *w_QCalendar__YearMonthDay_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::YearMonthDay>(o)->isValid()); }
-void *w_QCalendar__YearMonthDay_1(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(); }
-void *w_QCalendar__YearMonthDay_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0])); }
-void *w_QCalendar__YearMonthDay_3(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1])); }
-void *w_QCalendar__YearMonthDay_4(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QCalendar__YearMonthDay_1(void *o, void **a) { (void)o; (void)a; return make<QCalendar::YearMonthDay>(); }
+void *w_QCalendar__YearMonthDay_2(void *o, void **a) { (void)o; (void)a; return make<QCalendar::YearMonthDay>(native<int>(a[0])); }
+void *w_QCalendar__YearMonthDay_3(void *o, void **a) { (void)o; (void)a; return make<QCalendar::YearMonthDay>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QCalendar__YearMonthDay_4(void *o, void **a) { (void)o; (void)a; return make<QCalendar::YearMonthDay>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QCalendar__YearMonthDay_c[] = {
     {&w_QCalendar__YearMonthDay_1, &describe<void>, 0},
     {&w_QCalendar__YearMonthDay_2, &describe<void, int>, 1},
@@ -3048,7 +3082,7 @@ public:
 };
 void *w_QCalendar__SystemId_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->index()); }
 void *w_QCalendar__SystemId_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->isValid()); }
-void *w_QCalendar__SystemId_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::SystemId(); }
+void *w_QCalendar__SystemId_2(void *o, void **a) { (void)o; (void)a; return make<QCalendar::SystemId>(); }
 const ConstructorRow QCalendar__SystemId_c[] = {
     {&w_QCalendar__SystemId_2, &describe<void>, 0},
 };
@@ -3126,9 +3160,9 @@ void *w_QDate_51(void *o, void **a) { (void)o; (void)a; return give(QDate::isVal
 void *w_QDate_52(void *o, void **a) { (void)o; (void)a; return give(QDate::isLeapYear(native<int>(a[0]))); }
 void *w_QDate_53(void *o, void **a) { (void)o; (void)a; return give(QDate::fromJulianDay(native<long long>(a[0]))); }
 void *w_QDate_54(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toJulianDay()); }
-void *w_QDate_55(void *o, void **a) { (void)o; (void)a; return new QDate(); }
-void *w_QDate_56(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QDate_57(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3])); }
+void *w_QDate_55(void *o, void **a) { (void)o; (void)a; return make<QDate>(); }
+void *w_QDate_56(void *o, void **a) { (void)o; (void)a; return make<QDate>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QDate_57(void *o, void **a) { (void)o; (void)a; return make<QDate>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3])); }
 const ConstructorRow QDate_c[] = {
     {&w_QDate_55, &describe<void>, 0},
     {&w_QDate_56, &describe<void, int, int, int>, 3},
@@ -3235,10 +3269,10 @@ void *w_QTime_24(void *o, void **a) { (void)o; (void)a; return give(QTime::fromS
 void *w_QTime_25(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QTime_26(void *o, void **a) { (void)o; (void)a; return give(QTime::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
 void *w_QTime_27(void *o, void **a) { (void)o; (void)a; return give(QTime::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QTime_28(void *o, void **a) { (void)o; (void)a; return new QTime(); }
-void *w_QTime_29(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1])); }
-void *w_QTime_30(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QTime_31(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QTime_28(void *o, void **a) { (void)o; (void)a; return make<QTime>(); }
+void *w_QTime_29(void *o, void **a) { (void)o; (void)a; return make<QTime>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QTime_30(void *o, void **a) { (void)o; (void)a; return make<QTime>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QTime_31(void *o, void **a) { (void)o; (void)a; return make<QTime>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QTime_c[] = {
     {&w_QTime_28, &describe<void>, 0},
     {&w_QTime_29, &describe<void, int, int>, 2},
@@ -3352,13 +3386,13 @@ void *w_QDateTime_57(void *o, void **a) { (void)o; (void)a; return give(QDateTim
 void *w_QDateTime_58(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
 void *w_QDateTime_59(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentMSecsSinceEpoch()); }
 void *w_QDateTime_60(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentSecsSinceEpoch()); }
-void *w_QDateTime_61(void *o, void **a) { (void)o; (void)a; return new QDateTime(); }
-void *w_QDateTime_62(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1])); }
-void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2])); }
-void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
-void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
-void *w_QDateTime_66(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<const QDateTime &>(a[0])); }
-void *w_QDateTime_67(void *o, void **a) { (void)o; (void)a; return new QDateTime(QDateTime(native<QDateTime>(a[0]))); }
+void *w_QDateTime_61(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(); }
+void *w_QDateTime_62(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(native<QDate>(a[0]), native<QTime>(a[1])); }
+void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2])); }
+void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
+void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
+void *w_QDateTime_66(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(native<const QDateTime &>(a[0])); }
+void *w_QDateTime_67(void *o, void **a) { (void)o; (void)a; return make<QDateTime>(QDateTime(native<QDateTime>(a[0]))); }
 const ConstructorRow QDateTime_c[] = {
     {&w_QDateTime_61, &describe<void>, 0},
     {&w_QDateTime_62, &describe<void, QDate, QTime>, 2},
@@ -3469,7 +3503,7 @@ public:
     WexelPropertyDelegate_QDateTime() : BindingPropertyDelegate("QDateTime", WEXEL_ROWS(QDateTime_p)) {}
 };
 void *w_QCborError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborError>(o)->toString()); }
-void *w_QCborError_1(void *o, void **a) { (void)o; (void)a; return new QCborError(); }
+void *w_QCborError_1(void *o, void **a) { (void)o; (void)a; return make<QCborError>(); }
 const ConstructorRow QCborError_c[] = {
     {&w_QCborError_1, &describe<void>, 0},
 };
@@ -3542,11 +3576,11 @@ void *w_QRegularExpression_34(void *o, void **a) { (void)o; (void)a; return give
 void *w_QRegularExpression_35(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]))); }
 void *w_QRegularExpression_36(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
 void *w_QRegularExpression_37(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[2]))); }
-void *w_QRegularExpression_38(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(); }
-void *w_QRegularExpression_39(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0])); }
-void *w_QRegularExpression_40(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::PatternOption>>(a[1])); }
-void *w_QRegularExpression_41(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QRegularExpression &>(a[0])); }
-void *w_QRegularExpression_42(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(QRegularExpression(native<QRegularExpression>(a[0]))); }
+void *w_QRegularExpression_38(void *o, void **a) { (void)o; (void)a; return make<QRegularExpression>(); }
+void *w_QRegularExpression_39(void *o, void **a) { (void)o; (void)a; return make<QRegularExpression>(native<const QString &>(a[0])); }
+void *w_QRegularExpression_40(void *o, void **a) { (void)o; (void)a; return make<QRegularExpression>(native<const QString &>(a[0]), native<QFlags<QRegularExpression::PatternOption>>(a[1])); }
+void *w_QRegularExpression_41(void *o, void **a) { (void)o; (void)a; return make<QRegularExpression>(native<const QRegularExpression &>(a[0])); }
+void *w_QRegularExpression_42(void *o, void **a) { (void)o; (void)a; return make<QRegularExpression>(QRegularExpression(native<QRegularExpression>(a[0]))); }
 const ConstructorRow QRegularExpression_c[] = {
     {&w_QRegularExpression_38, &describe<void>, 0},
     {&w_QRegularExpression_39, &describe<void, const QString &>, 1},
@@ -3683,9 +3717,9 @@ void *w_QRegularExpressionMatch_27(void *o, void **a) { (void)o; (void)a; return
 void *w_QRegularExpressionMatch_28(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<QStringView>(a[0]))); }
 void *w_QRegularExpressionMatch_29(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<QStringView>(a[0]))); }
 void *w_QRegularExpressionMatch_30(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_31(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(); }
-void *w_QRegularExpressionMatch_32(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(native<const QRegularExpressionMatch &>(a[0])); }
-void *w_QRegularExpressionMatch_33(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(QRegularExpressionMatch(native<QRegularExpressionMatch>(a[0]))); }
+void *w_QRegularExpressionMatch_31(void *o, void **a) { (void)o; (void)a; return make<QRegularExpressionMatch>(); }
+void *w_QRegularExpressionMatch_32(void *o, void **a) { (void)o; (void)a; return make<QRegularExpressionMatch>(native<const QRegularExpressionMatch &>(a[0])); }
+void *w_QRegularExpressionMatch_33(void *o, void **a) { (void)o; (void)a; return make<QRegularExpressionMatch>(QRegularExpressionMatch(native<QRegularExpressionMatch>(a[0]))); }
 const ConstructorRow QRegularExpressionMatch_c[] = {
     {&w_QRegularExpressionMatch_31, &describe<void>, 0},
     {&w_QRegularExpressionMatch_32, &describe<void, const QRegularExpressionMatch &>, 1},
@@ -3747,9 +3781,9 @@ void *w_QRegularExpressionMatchIterator_4(void *o, void **a) { (void)o; (void)a;
 void *w_QRegularExpressionMatchIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->regularExpression()); }
 void *w_QRegularExpressionMatchIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchType()); }
 void *w_QRegularExpressionMatchIterator_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchOptions()); }
-void *w_QRegularExpressionMatchIterator_8(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(); }
-void *w_QRegularExpressionMatchIterator_9(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(native<const QRegularExpressionMatchIterator &>(a[0])); }
-void *w_QRegularExpressionMatchIterator_10(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(QRegularExpressionMatchIterator(native<QRegularExpressionMatchIterator>(a[0]))); }
+void *w_QRegularExpressionMatchIterator_8(void *o, void **a) { (void)o; (void)a; return make<QRegularExpressionMatchIterator>(); }
+void *w_QRegularExpressionMatchIterator_9(void *o, void **a) { (void)o; (void)a; return make<QRegularExpressionMatchIterator>(native<const QRegularExpressionMatchIterator &>(a[0])); }
+void *w_QRegularExpressionMatchIterator_10(void *o, void **a) { (void)o; (void)a; return make<QRegularExpressionMatchIterator>(QRegularExpressionMatchIterator(native<QRegularExpressionMatchIterator>(a[0]))); }
 const ConstructorRow QRegularExpressionMatchIterator_c[] = {
     {&w_QRegularExpressionMatchIterator_8, &describe<void>, 0},
     {&w_QRegularExpressionMatchIterator_9, &describe<void, const QRegularExpressionMatchIterator &>, 1},
@@ -3859,11 +3893,11 @@ void *w_QUrl_75(void *o, void **a) { (void)o; (void)a; return give(QUrl::toStrin
 void *w_QUrl_76(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromStringList(native<const QList<QString> &>(a[0]))); }
 void *w_QUrl_77(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromStringList(native<const QList<QString> &>(a[0]), native<QUrl::ParsingMode>(a[1]))); }
 void *w_QUrl_78(void *o, void **a) { (void)o; (void)a; QUrl::setIdnWhitelist(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QUrl_79(void *o, void **a) { (void)o; (void)a; return new QUrl(); }
-void *w_QUrl_80(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QUrl &>(a[0])); }
-void *w_QUrl_81(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QString &>(a[0])); }
-void *w_QUrl_82(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); }
-void *w_QUrl_83(void *o, void **a) { (void)o; (void)a; return new QUrl(QUrl(native<QUrl>(a[0]))); }
+void *w_QUrl_79(void *o, void **a) { (void)o; (void)a; return make<QUrl>(); }
+void *w_QUrl_80(void *o, void **a) { (void)o; (void)a; return make<QUrl>(native<const QUrl &>(a[0])); }
+void *w_QUrl_81(void *o, void **a) { (void)o; (void)a; return make<QUrl>(native<const QString &>(a[0])); }
+void *w_QUrl_82(void *o, void **a) { (void)o; (void)a; return make<QUrl>(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); }
+void *w_QUrl_83(void *o, void **a) { (void)o; (void)a; return make<QUrl>(QUrl(native<QUrl>(a[0]))); }
 const ConstructorRow QUrl_c[] = {
     {&w_QUrl_79, &describe<void>, 0},
     {&w_QUrl_80, &describe<void, const QUrl &>, 1},
@@ -4049,10 +4083,10 @@ void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::creat
 void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
 void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
-void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
-void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
-void *w_QUuid_18(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
-void *w_QUuid_19(void *o, void **a) { (void)o; (void)a; return new QUuid(utf8View(a[0])); }
+void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return make<QUuid>(); }
+void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return make<QUuid>(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
+void *w_QUuid_18(void *o, void **a) { (void)o; (void)a; return make<QUuid>(native<QAnyStringView>(a[0])); }
+void *w_QUuid_19(void *o, void **a) { (void)o; (void)a; return make<QUuid>(utf8View(a[0])); }
 const ConstructorRow QUuid_c[] = {
     {&w_QUuid_16, &describe<void>, 0},
     {&w_QUuid_17, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
@@ -4135,7 +4169,7 @@ public:
     WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
 };
 void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
-void *w_QCborParserError_1(void *o, void **a) { (void)o; (void)a; return new QCborParserError(); }
+void *w_QCborParserError_1(void *o, void **a) { (void)o; (void)a; return make<QCborParserError>(); }
 const ConstructorRow QCborParserError_c[] = {
     {&w_QCborParserError_1, &describe<void>, 0},
 };
@@ -4235,33 +4269,33 @@ void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)
 void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
 void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
 void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
-void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
-void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
-void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
-void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
-void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
-void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
-void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
-void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
-void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
-void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
-void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
-void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
-void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
-void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
-void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
-void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
-void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
-void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
-void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
-void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
-void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
-void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
-void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
-void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
+void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(); }
+void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QCborValue::Type>(a[0])); }
+void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<bool>(a[0])); }
+void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<int>(a[0])); }
+void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<unsigned int>(a[0])); }
+void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<long long>(a[0])); }
+void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<double>(a[0])); }
+void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QCborSimpleType>(a[0])); }
+void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QByteArray &>(a[0])); }
+void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QString &>(a[0])); }
+void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QStringView>(a[0])); }
+void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QLatin1String>(a[0])); }
+void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const char *>(a[0])); }
+void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QCborArray &>(a[0])); }
+void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(QCborArray(native<QCborArray>(a[0]))); }
+void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QCborMap &>(a[0])); }
+void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(QCborMap(native<QCborMap>(a[0]))); }
+void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QCborTag>(a[0])); }
+void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QCborKnownTags>(a[0])); }
+void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QDateTime &>(a[0])); }
+void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QUrl &>(a[0])); }
+void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QRegularExpression &>(a[0])); }
+void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QUuid &>(a[0])); }
+void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(native<const QCborValue &>(a[0])); }
+void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return make<QCborValue>(QCborValue(native<QCborValue>(a[0]))); }
 const ConstructorRow QCborValue_c[] = {
     {&w_QCborValue_68, &describe<void>, 0},
     {&w_QCborValue_69, &describe<void, QCborValue::Type>, 1},
@@ -4455,7 +4489,7 @@ void *w_QCborValueConstRef_54(void *o, void **a) { (void)o; (void)a; self<QCborV
 void *w_QCborValueConstRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
 void *w_QCborValueConstRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
 void *w_QCborValueConstRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
+void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return make<QCborValueConstRef>(native<const QCborValueConstRef &>(a[0])); }
 const ConstructorRow QCborValueConstRef_c[] = {
     {&w_QCborValueConstRef_58, &describe<void, const QCborValueConstRef &>, 1},
 };
@@ -4593,8 +4627,8 @@ void *w_QCborValueRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueR
 void *w_QCborValueRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
 void *w_QCborValueRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
 void *w_QCborValueRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
-void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(QCborValueRef(native<QCborValueRef>(a[0]))); }
+void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return make<QCborValueRef>(native<const QCborValueRef &>(a[0])); }
+void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return make<QCborValueRef>(QCborValueRef(native<QCborValueRef>(a[0]))); }
 const ConstructorRow QCborValueRef_c[] = {
     {&w_QCborValueRef_58, &describe<void, const QCborValueRef &>, 1},
     {&w_QCborValueRef_59, &describe<void, QCborValueRef>, 1},

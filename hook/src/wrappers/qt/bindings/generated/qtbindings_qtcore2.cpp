@@ -60,8 +60,8 @@ void *w_QCborArray_45(void *o, void **a) { (void)o; (void)a; return give(QCborAr
 void *w_QCborArray_46(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(QJsonArray(native<QJsonArray>(a[0])))); }
 void *w_QCborArray_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
 void *w_QCborArray_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
-void *w_QCborArray_49(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
-void *w_QCborArray_50(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
+void *w_QCborArray_49(void *o, void **a) { (void)o; (void)a; return make<QCborArray>(); }
+void *w_QCborArray_50(void *o, void **a) { (void)o; (void)a; return make<QCborArray>(native<const QCborArray &>(a[0])); }
 const ConstructorRow QCborArray_c[] = {
     {&w_QCborArray_49, &describe<void>, 0},
     {&w_QCborArray_50, &describe<void, const QCborArray &>, 1},
@@ -133,8 +133,8 @@ class WexelClass_QCborArray : public BindingClass
 public:
     WexelClass_QCborArray() : BindingClass("QCborArray", QCborArray_tables()) {}
 };
-void *w_QCborArray__Iterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(); }
-void *w_QCborArray__Iterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(native<const QCborArray::Iterator &>(a[0])); }
+void *w_QCborArray__Iterator_0(void *o, void **a) { (void)o; (void)a; return make<QCborArray::Iterator>(); }
+void *w_QCborArray__Iterator_1(void *o, void **a) { (void)o; (void)a; return make<QCborArray::Iterator>(native<const QCborArray::Iterator &>(a[0])); }
 const ConstructorRow QCborArray__Iterator_c[] = {
     {&w_QCborArray__Iterator_0, &describe<void>, 0},
     {&w_QCborArray__Iterator_1, &describe<void, const QCborArray::Iterator &>, 1},
@@ -153,8 +153,8 @@ class WexelClass_QCborArray__Iterator : public BindingClass
 public:
     WexelClass_QCborArray__Iterator() : BindingClass("QCborArray::Iterator", QCborArray__Iterator_tables()) {}
 };
-void *w_QCborArray__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(); }
-void *w_QCborArray__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(native<const QCborArray::ConstIterator &>(a[0])); }
+void *w_QCborArray__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return make<QCborArray::ConstIterator>(); }
+void *w_QCborArray__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return make<QCborArray::ConstIterator>(native<const QCborArray::ConstIterator &>(a[0])); }
 const ConstructorRow QCborArray__ConstIterator_c[] = {
     {&w_QCborArray__ConstIterator_0, &describe<void>, 0},
     {&w_QCborArray__ConstIterator_1, &describe<void, const QCborArray::ConstIterator &>, 1},
@@ -230,8 +230,8 @@ void *w_QCborMap_53(void *o, void **a) { (void)o; (void)a; return give(QCborMap:
 void *w_QCborMap_54(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(QJsonObject(native<QJsonObject>(a[0])))); }
 void *w_QCborMap_55(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toVariantMap()); }
 void *w_QCborMap_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
-void *w_QCborMap_57(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
-void *w_QCborMap_58(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
+void *w_QCborMap_57(void *o, void **a) { (void)o; (void)a; return make<QCborMap>(); }
+void *w_QCborMap_58(void *o, void **a) { (void)o; (void)a; return make<QCborMap>(native<const QCborMap &>(a[0])); }
 const ConstructorRow QCborMap_c[] = {
     {&w_QCborMap_57, &describe<void>, 0},
     {&w_QCborMap_58, &describe<void, const QCborMap &>, 1},
@@ -312,8 +312,8 @@ public:
     WexelClass_QCborMap() : BindingClass("QCborMap", QCborMap_tables()) {}
 };
 void *w_QCborMap__Iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::Iterator>(o)->value()); }
-void *w_QCborMap__Iterator_1(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(); }
-void *w_QCborMap__Iterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(native<const QCborMap::Iterator &>(a[0])); }
+void *w_QCborMap__Iterator_1(void *o, void **a) { (void)o; (void)a; return make<QCborMap::Iterator>(); }
+void *w_QCborMap__Iterator_2(void *o, void **a) { (void)o; (void)a; return make<QCborMap::Iterator>(native<const QCborMap::Iterator &>(a[0])); }
 const ConstructorRow QCborMap__Iterator_c[] = {
     {&w_QCborMap__Iterator_1, &describe<void>, 0},
     {&w_QCborMap__Iterator_2, &describe<void, const QCborMap::Iterator &>, 1},
@@ -338,8 +338,8 @@ public:
     WexelClass_QCborMap__Iterator() : BindingClass("QCborMap::Iterator", QCborMap__Iterator_tables()) {}
 };
 void *w_QCborMap__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::ConstIterator>(o)->value()); }
-void *w_QCborMap__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(); }
-void *w_QCborMap__ConstIterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(native<const QCborMap::ConstIterator &>(a[0])); }
+void *w_QCborMap__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return make<QCborMap::ConstIterator>(); }
+void *w_QCborMap__ConstIterator_2(void *o, void **a) { (void)o; (void)a; return make<QCborMap::ConstIterator>(native<const QCborMap::ConstIterator &>(a[0])); }
 const ConstructorRow QCborMap__ConstIterator_c[] = {
     {&w_QCborMap__ConstIterator_1, &describe<void>, 0},
     {&w_QCborMap__ConstIterator_2, &describe<void, const QCborMap::ConstIterator &>, 1},
@@ -413,18 +413,18 @@ void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; if (!(self<Q
 void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isFloat())) return refuse("QCborStreamReader::toFloat: the reader is not at a float"); return give(self<QCborStreamReader>(o)->toFloat()); }
 void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isDouble())) return refuse("QCborStreamReader::toDouble: the reader is not at a double"); return give(self<QCborStreamReader>(o)->toDouble()); }
 void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isInteger())) return refuse("QCborStreamReader::toInteger: the reader is not at an integer"); return give(self<QCborStreamReader>(o)->toInteger()); }
-void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
-void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::QCborStreamReader: len is longer than the text given"); return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
+void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return make<QCborStreamReader>(); }
+void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::QCborStreamReader: len is longer than the text given"); return make<QCborStreamReader>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return make<QCborStreamReader>(native<const QByteArray &>(a[0])); }
+void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return make<QCborStreamReader>(native<QIODevice *>(a[0])); }
 const ConstructorRow QCborStreamReader_c[] = {
     {&w_QCborStreamReader_50, &describe<void>, 0},
     {&w_QCborStreamReader_51, &describe<void, const char *, long long>, 2},
     {&w_QCborStreamReader_52, &describe<void, const QByteArray &>, 1},
-    {&w_QCborStreamReader_53, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamReader_53, &describe<void, QIODevice *>, 1, 0, 1},
 };
 const MethodRow QCborStreamReader_m[] = {
-    {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QCborStreamReader_1, &describe<QIODevice *>, 0, false},
     {"addData", &w_QCborStreamReader_2, &describe<void, const QByteArray &>, 1, false},
     {"addData", &w_QCborStreamReader_3, &describe<void, const char *, long long>, 2, false},
@@ -533,12 +533,14 @@ void *w_QCborStreamWriter_24(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QCborStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(); return nullptr; }
 void *w_QCborStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(native<unsigned long long>(a[0])); return nullptr; }
 void *w_QCborStreamWriter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endMap()); }
-void *w_QCborStreamWriter_28(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QIODevice *>(a[0])); }
+void *w_QCborStreamWriter_28(void *o, void **a) { (void)o; (void)a; return make<QCborStreamWriter>(native<QIODevice *>(a[0])); }
+void *w_QCborStreamWriter_29(void *o, void **a) { (void)o; (void)a; return make<QCborStreamWriter>(native<QByteArray *>(a[0])); }
 const ConstructorRow QCborStreamWriter_c[] = {
-    {&w_QCborStreamWriter_28, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamWriter_28, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QCborStreamWriter_29, &describe<void, QByteArray *>, 1, 0, 1},
 };
 const MethodRow QCborStreamWriter_m[] = {
-    {"setDevice", &w_QCborStreamWriter_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QCborStreamWriter_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QCborStreamWriter_1, &describe<QIODevice *>, 0, false},
     {"append", &w_QCborStreamWriter_2, &describe<void, unsigned long long>, 1, false},
     {"append", &w_QCborStreamWriter_3, &describe<void, long long>, 1, false},
@@ -592,7 +594,7 @@ public:
 };
 void *w_QCollatorSortKey_0(void *o, void **a) { (void)o; (void)a; self<QCollatorSortKey>(o)->swap(native<QCollatorSortKey &>(a[0])); return nullptr; }
 void *w_QCollatorSortKey_1(void *o, void **a) { (void)o; (void)a; return give(self<QCollatorSortKey>(o)->compare(native<const QCollatorSortKey &>(a[0]))); }
-void *w_QCollatorSortKey_2(void *o, void **a) { (void)o; (void)a; return new QCollatorSortKey(native<const QCollatorSortKey &>(a[0])); }
+void *w_QCollatorSortKey_2(void *o, void **a) { (void)o; (void)a; return make<QCollatorSortKey>(native<const QCollatorSortKey &>(a[0])); }
 const ConstructorRow QCollatorSortKey_c[] = {
     {&w_QCollatorSortKey_2, &describe<void, const QCollatorSortKey &>, 1},
 };
@@ -629,10 +631,10 @@ void *w_QCollator_10(void *o, void **a) { (void)o; (void)a; return give(self<QCo
 void *w_QCollator_11(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->sortKey(native<const QString &>(a[0]))); }
 void *w_QCollator_12(void *o, void **a) { (void)o; (void)a; return give(QCollator::defaultCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
 void *w_QCollator_13(void *o, void **a) { (void)o; (void)a; return give(QCollator::defaultSortKey(native<QStringView>(a[0]))); }
-void *w_QCollator_14(void *o, void **a) { (void)o; (void)a; return new QCollator(); }
-void *w_QCollator_15(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QLocale &>(a[0])); }
-void *w_QCollator_16(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QCollator &>(a[0])); }
-void *w_QCollator_17(void *o, void **a) { (void)o; (void)a; return new QCollator(QCollator(native<QCollator>(a[0]))); }
+void *w_QCollator_14(void *o, void **a) { (void)o; (void)a; return make<QCollator>(); }
+void *w_QCollator_15(void *o, void **a) { (void)o; (void)a; return make<QCollator>(native<const QLocale &>(a[0])); }
+void *w_QCollator_16(void *o, void **a) { (void)o; (void)a; return make<QCollator>(native<const QCollator &>(a[0])); }
+void *w_QCollator_17(void *o, void **a) { (void)o; (void)a; return make<QCollator>(QCollator(native<QCollator>(a[0]))); }
 const ConstructorRow QCollator_c[] = {
     {&w_QCollator_14, &describe<void>, 0},
     {&w_QCollator_15, &describe<void, const QLocale &>, 1},
@@ -692,15 +694,15 @@ void *w_QCommandLineOption_7(void *o, void **a) { (void)o; (void)a; self<QComman
 void *w_QCommandLineOption_8(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->defaultValues()); }
 void *w_QCommandLineOption_9(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->flags()); }
 void *w_QCommandLineOption_10(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setFlags(native<QFlags<QCommandLineOption::Flag>>(a[0])); return nullptr; }
-void *w_QCommandLineOption_11(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0])); }
-void *w_QCommandLineOption_12(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0])); }
-void *w_QCommandLineOption_13(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QCommandLineOption_14(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
-void *w_QCommandLineOption_15(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QCommandLineOption_16(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1])); }
-void *w_QCommandLineOption_17(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
-void *w_QCommandLineOption_18(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QCommandLineOption_19(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QCommandLineOption &>(a[0])); }
+void *w_QCommandLineOption_11(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QString &>(a[0])); }
+void *w_QCommandLineOption_12(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QList<QString> &>(a[0])); }
+void *w_QCommandLineOption_13(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QCommandLineOption_14(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+void *w_QCommandLineOption_15(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QCommandLineOption_16(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QList<QString> &>(a[0]), native<const QString &>(a[1])); }
+void *w_QCommandLineOption_17(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+void *w_QCommandLineOption_18(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QCommandLineOption_19(void *o, void **a) { (void)o; (void)a; return make<QCommandLineOption>(native<const QCommandLineOption &>(a[0])); }
 const ConstructorRow QCommandLineOption_c[] = {
     {&w_QCommandLineOption_11, &describe<void, const QString &>, 1},
     {&w_QCommandLineOption_12, &describe<void, const QList<QString> &>, 1},
@@ -782,7 +784,7 @@ void *w_QCommandLineParser_19(void *o, void **a) { (void)o; (void)a; return give
 void *w_QCommandLineParser_20(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->optionNames()); }
 void *w_QCommandLineParser_21(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->unknownOptionNames()); }
 void *w_QCommandLineParser_22(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->helpText()); }
-void *w_QCommandLineParser_23(void *o, void **a) { (void)o; (void)a; return new QCommandLineParser(); }
+void *w_QCommandLineParser_23(void *o, void **a) { (void)o; (void)a; return make<QCommandLineParser>(); }
 const ConstructorRow QCommandLineParser_c[] = {
     {&w_QCommandLineParser_23, &describe<void>, 0},
 };
@@ -852,7 +854,7 @@ void *w_QConcatenateTablesProxyModel_0(void *o, void **a) { (void)o; (void)a; re
 void *w_QConcatenateTablesProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QConcatenateTablesProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QConcatenateTablesProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QConcatenateTablesProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->sourceModels()); }
-void *w_QConcatenateTablesProxyModel_4(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->addSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QConcatenateTablesProxyModel_4(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QConcatenateTablesProxyModel>(o), native<QAbstractItemModel *>(a[0])))) return refuse("QConcatenateTablesProxyModel::addSourceModel: the child is the object itself or one of its ancestors"); self<QConcatenateTablesProxyModel>(o)->addSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
 void *w_QConcatenateTablesProxyModel_5(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->removeSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
 void *w_QConcatenateTablesProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
 void *w_QConcatenateTablesProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
@@ -935,7 +937,7 @@ void *w_QCryptographicHash_3(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QCryptographicHash_4(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->resultView()); }
 void *w_QCryptographicHash_5(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hash(native<QByteArrayView>(a[0]), native<QCryptographicHash::Algorithm>(a[1]))); }
 void *w_QCryptographicHash_6(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hashLength(native<QCryptographicHash::Algorithm>(a[0]))); }
-void *w_QCryptographicHash_7(void *o, void **a) { (void)o; (void)a; return new QCryptographicHash(native<QCryptographicHash::Algorithm>(a[0])); }
+void *w_QCryptographicHash_7(void *o, void **a) { (void)o; (void)a; return make<QCryptographicHash>(native<QCryptographicHash::Algorithm>(a[0])); }
 const ConstructorRow QCryptographicHash_c[] = {
     {&w_QCryptographicHash_7, &describe<void, QCryptographicHash::Algorithm>, 1},
 };
@@ -981,7 +983,7 @@ void *w_QElapsedTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QElapsedTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->msecsSinceReference()); }
 void *w_QElapsedTimer_10(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->msecsTo(native<const QElapsedTimer &>(a[0]))); }
 void *w_QElapsedTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->secsTo(native<const QElapsedTimer &>(a[0]))); }
-void *w_QElapsedTimer_12(void *o, void **a) { (void)o; (void)a; return new QElapsedTimer(); }
+void *w_QElapsedTimer_12(void *o, void **a) { (void)o; (void)a; return make<QElapsedTimer>(); }
 const ConstructorRow QElapsedTimer_c[] = {
     {&w_QElapsedTimer_12, &describe<void>, 0},
 };
@@ -1049,12 +1051,12 @@ void *w_QDeadlineTimer_19(void *o, void **a) { (void)o; (void)a; return give(QDe
 void *w_QDeadlineTimer_20(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current()); }
 void *w_QDeadlineTimer_21(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current(native<Qt::TimerType>(a[0]))); }
 void *w_QDeadlineTimer_22(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTimeAsDuration()); }
-void *w_QDeadlineTimer_23(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(); }
-void *w_QDeadlineTimer_24(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<Qt::TimerType>(a[0])); }
-void *w_QDeadlineTimer_25(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0])); }
-void *w_QDeadlineTimer_26(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0]), native<Qt::TimerType>(a[1])); }
-void *w_QDeadlineTimer_27(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0])); }
-void *w_QDeadlineTimer_28(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1])); }
+void *w_QDeadlineTimer_23(void *o, void **a) { (void)o; (void)a; return make<QDeadlineTimer>(); }
+void *w_QDeadlineTimer_24(void *o, void **a) { (void)o; (void)a; return make<QDeadlineTimer>(native<Qt::TimerType>(a[0])); }
+void *w_QDeadlineTimer_25(void *o, void **a) { (void)o; (void)a; return make<QDeadlineTimer>(native<QDeadlineTimer::ForeverConstant>(a[0])); }
+void *w_QDeadlineTimer_26(void *o, void **a) { (void)o; (void)a; return make<QDeadlineTimer>(native<QDeadlineTimer::ForeverConstant>(a[0]), native<Qt::TimerType>(a[1])); }
+void *w_QDeadlineTimer_27(void *o, void **a) { (void)o; (void)a; return make<QDeadlineTimer>(native<long long>(a[0])); }
+void *w_QDeadlineTimer_28(void *o, void **a) { (void)o; (void)a; return make<QDeadlineTimer>(native<long long>(a[0]), native<Qt::TimerType>(a[1])); }
 const ConstructorRow QDeadlineTimer_c[] = {
     {&w_QDeadlineTimer_23, &describe<void>, 0},
     {&w_QDeadlineTimer_24, &describe<void, Qt::TimerType>, 1},
@@ -1430,11 +1432,11 @@ void *w_QFileInfo_59(void *o, void **a) { (void)o; (void)a; return give(self<QFi
 void *w_QFileInfo_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->caching()); }
 void *w_QFileInfo_61(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setCaching(native<bool>(a[0])); return nullptr; }
 void *w_QFileInfo_62(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->stat(); return nullptr; }
-void *w_QFileInfo_63(void *o, void **a) { (void)o; (void)a; return new QFileInfo(); }
-void *w_QFileInfo_64(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QString &>(a[0])); }
-void *w_QFileInfo_65(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileDevice &>(a[0])); }
-void *w_QFileInfo_66(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QDir &>(a[0]), native<const QString &>(a[1])); }
-void *w_QFileInfo_67(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileInfo &>(a[0])); }
+void *w_QFileInfo_63(void *o, void **a) { (void)o; (void)a; return make<QFileInfo>(); }
+void *w_QFileInfo_64(void *o, void **a) { (void)o; (void)a; return make<QFileInfo>(native<const QString &>(a[0])); }
+void *w_QFileInfo_65(void *o, void **a) { (void)o; (void)a; return make<QFileInfo>(native<const QFileDevice &>(a[0])); }
+void *w_QFileInfo_66(void *o, void **a) { (void)o; (void)a; return make<QFileInfo>(native<const QDir &>(a[0]), native<const QString &>(a[1])); }
+void *w_QFileInfo_67(void *o, void **a) { (void)o; (void)a; return make<QFileInfo>(native<const QFileInfo &>(a[0])); }
 const ConstructorRow QFileInfo_c[] = {
     {&w_QFileInfo_63, &describe<void>, 0},
     {&w_QFileInfo_64, &describe<void, const QString &>, 1},
@@ -1605,12 +1607,12 @@ void *w_QDir_69(void *o, void **a) { (void)o; (void)a; return give(QDir::match(n
 void *w_QDir_70(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QDir_71(void *o, void **a) { (void)o; (void)a; return give(QDir::cleanPath(native<const QString &>(a[0]))); }
 void *w_QDir_72(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->refresh(); return nullptr; }
-void *w_QDir_73(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QDir &>(a[0])); }
-void *w_QDir_74(void *o, void **a) { (void)o; (void)a; return new QDir(); }
-void *w_QDir_75(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0])); }
-void *w_QDir_76(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QDir_77(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2])); }
-void *w_QDir_78(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]), native<QFlags<QDir::Filter>>(a[3])); }
+void *w_QDir_73(void *o, void **a) { (void)o; (void)a; return make<QDir>(native<const QDir &>(a[0])); }
+void *w_QDir_74(void *o, void **a) { (void)o; (void)a; return make<QDir>(); }
+void *w_QDir_75(void *o, void **a) { (void)o; (void)a; return make<QDir>(native<const QString &>(a[0])); }
+void *w_QDir_76(void *o, void **a) { (void)o; (void)a; return make<QDir>(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QDir_77(void *o, void **a) { (void)o; (void)a; return make<QDir>(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2])); }
+void *w_QDir_78(void *o, void **a) { (void)o; (void)a; return make<QDir>(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]), native<QFlags<QDir::Filter>>(a[3])); }
 const ConstructorRow QDir_c[] = {
     {&w_QDir_73, &describe<void, const QDir &>, 1},
     {&w_QDir_74, &describe<void>, 0},
@@ -1769,15 +1771,15 @@ void *w_QDirIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QDirIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->filePath()); }
 void *w_QDirIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileInfo()); }
 void *w_QDirIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->path()); }
-void *w_QDirIterator_7(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0])); }
-void *w_QDirIterator_8(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
-void *w_QDirIterator_9(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0])); }
-void *w_QDirIterator_10(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
-void *w_QDirIterator_11(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1])); }
-void *w_QDirIterator_12(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDirIterator::IteratorFlag>>(a[2])); }
-void *w_QDirIterator_13(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); }
-void *w_QDirIterator_14(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2])); }
-void *w_QDirIterator_15(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2]), native<QFlags<QDirIterator::IteratorFlag>>(a[3])); }
+void *w_QDirIterator_7(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QDir &>(a[0])); }
+void *w_QDirIterator_8(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QDir &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
+void *w_QDirIterator_9(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0])); }
+void *w_QDirIterator_10(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
+void *w_QDirIterator_11(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1])); }
+void *w_QDirIterator_12(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDirIterator::IteratorFlag>>(a[2])); }
+void *w_QDirIterator_13(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); }
+void *w_QDirIterator_14(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2])); }
+void *w_QDirIterator_15(void *o, void **a) { (void)o; (void)a; return make<QDirIterator>(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2]), native<QFlags<QDirIterator::IteratorFlag>>(a[3])); }
 const ConstructorRow QDirIterator_c[] = {
     {&w_QDirIterator_7, &describe<void, const QDir &>, 1},
     {&w_QDirIterator_8, &describe<void, const QDir &, QFlags<QDirIterator::IteratorFlag>>, 2},
@@ -1836,10 +1838,10 @@ void *w_QEasingCurve_9(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QEasingCurve_10(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->type()); }
 void *w_QEasingCurve_11(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setType(native<QEasingCurve::Type>(a[0])); return nullptr; }
 void *w_QEasingCurve_12(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->valueForProgress(native<double>(a[0]))); }
-void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(); }
-void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<QEasingCurve::Type>(a[0])); }
-void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<const QEasingCurve &>(a[0])); }
-void *w_QEasingCurve_16(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(QEasingCurve(native<QEasingCurve>(a[0]))); }
+void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return make<QEasingCurve>(); }
+void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return make<QEasingCurve>(native<QEasingCurve::Type>(a[0])); }
+void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return make<QEasingCurve>(native<const QEasingCurve &>(a[0])); }
+void *w_QEasingCurve_16(void *o, void **a) { (void)o; (void)a; return make<QEasingCurve>(QEasingCurve(native<QEasingCurve>(a[0]))); }
 const ConstructorRow QEasingCurve_c[] = {
     {&w_QEasingCurve_13, &describe<void>, 0},
     {&w_QEasingCurve_14, &describe<void, QEasingCurve::Type>, 1},
@@ -1913,9 +1915,9 @@ public:
 };
 void *w_QUnhandledException_0(void *o, void **a) { (void)o; (void)a; self<QUnhandledException>(o)->swap(native<QUnhandledException &>(a[0])); return nullptr; }
 void *w_QUnhandledException_1(void *o, void **a) { (void)o; (void)a; return give(self<QUnhandledException>(o)->clone()); }
-void *w_QUnhandledException_2(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(); }
-void *w_QUnhandledException_3(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(QUnhandledException(native<QUnhandledException>(a[0]))); }
-void *w_QUnhandledException_4(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(native<const QUnhandledException &>(a[0])); }
+void *w_QUnhandledException_2(void *o, void **a) { (void)o; (void)a; return make<QUnhandledException>(); }
+void *w_QUnhandledException_3(void *o, void **a) { (void)o; (void)a; return make<QUnhandledException>(QUnhandledException(native<QUnhandledException>(a[0]))); }
+void *w_QUnhandledException_4(void *o, void **a) { (void)o; (void)a; return make<QUnhandledException>(native<const QUnhandledException &>(a[0])); }
 const ConstructorRow QUnhandledException_c[] = {
     {&w_QUnhandledException_2, &describe<void>, 0},
     {&w_QUnhandledException_3, &describe<void, QUnhandledException>, 1},
@@ -2090,10 +2092,10 @@ void *w_QFutureInterfaceBase_38(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QFutureInterfaceBase_39(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->hasException()); }
 void *w_QFutureInterfaceBase_40(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->swap(native<QFutureInterfaceBase &>(a[0])); return nullptr; }
 void *w_QFutureInterfaceBase_41(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isChainCanceled()); }
-void *w_QFutureInterfaceBase_42(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(); }
-void *w_QFutureInterfaceBase_43(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<QFutureInterfaceBase::State>(a[0])); }
-void *w_QFutureInterfaceBase_44(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<const QFutureInterfaceBase &>(a[0])); }
-void *w_QFutureInterfaceBase_45(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(QFutureInterfaceBase(native<QFutureInterfaceBase>(a[0]))); }
+void *w_QFutureInterfaceBase_42(void *o, void **a) { (void)o; (void)a; return make<QFutureInterfaceBase>(); }
+void *w_QFutureInterfaceBase_43(void *o, void **a) { (void)o; (void)a; return make<QFutureInterfaceBase>(native<QFutureInterfaceBase::State>(a[0])); }
+void *w_QFutureInterfaceBase_44(void *o, void **a) { (void)o; (void)a; return make<QFutureInterfaceBase>(native<const QFutureInterfaceBase &>(a[0])); }
+void *w_QFutureInterfaceBase_45(void *o, void **a) { (void)o; (void)a; return make<QFutureInterfaceBase>(QFutureInterfaceBase(native<QFutureInterfaceBase>(a[0]))); }
 const ConstructorRow QFutureInterfaceBase_c[] = {
     {&w_QFutureInterfaceBase_42, &describe<void>, 0},
     {&w_QFutureInterfaceBase_43, &describe<void, QFutureInterfaceBase::State>, 1},
@@ -2606,9 +2608,9 @@ void *w_QItemSelectionRange_14(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QItemSelectionRange_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isValid()); }
 void *w_QItemSelectionRange_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isEmpty()); }
 void *w_QItemSelectionRange_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->indexes()); }
-void *w_QItemSelectionRange_18(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(); }
-void *w_QItemSelectionRange_19(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
-void *w_QItemSelectionRange_20(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0])); }
+void *w_QItemSelectionRange_18(void *o, void **a) { (void)o; (void)a; return make<QItemSelectionRange>(); }
+void *w_QItemSelectionRange_19(void *o, void **a) { (void)o; (void)a; return make<QItemSelectionRange>(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
+void *w_QItemSelectionRange_20(void *o, void **a) { (void)o; (void)a; return make<QItemSelectionRange>(native<const QModelIndex &>(a[0])); }
 const ConstructorRow QItemSelectionRange_c[] = {
     {&w_QItemSelectionRange_18, &describe<void>, 0},
     {&w_QItemSelectionRange_19, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
@@ -2672,26 +2674,27 @@ void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
 void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
 void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
-void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
-void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
-void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
-void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
-void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
-void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
-void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->bindableModel().value()); }
+void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
+void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
+void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
+void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
+void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
+void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
+void *w_QItemSelectionModel_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QItemSelectionModel_c[] = {
-    {&w_QItemSelectionModel_35, &describe<void>, 0},
-    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *, QObject *>, 2},
+    {&w_QItemSelectionModel_36, &describe<void>, 0},
+    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *>, 1},
+    {&w_QItemSelectionModel_38, &describe<void, QAbstractItemModel *, QObject *>, 2},
 };
 const MethodRow QItemSelectionModel_m[] = {
     {"metaObject", &w_QItemSelectionModel_0, &describe<const QMetaObject *>, 0, false},
@@ -2716,19 +2719,20 @@ const MethodRow QItemSelectionModel_m[] = {
     {"selection", &w_QItemSelectionModel_19, &describe<const QItemSelection>, 0, false},
     {"model", &w_QItemSelectionModel_20, &describe<const QAbstractItemModel *>, 0, false},
     {"model", &w_QItemSelectionModel_21, &describe<QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QItemSelectionModel_22, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setCurrentIndex", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_25, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"clear", &w_QItemSelectionModel_26, &describe<void>, 0, false},
-    {"reset", &w_QItemSelectionModel_27, &describe<void>, 0, false},
-    {"clearSelection", &w_QItemSelectionModel_28, &describe<void>, 0, false},
-    {"clearCurrentIndex", &w_QItemSelectionModel_29, &describe<void>, 0, false},
-    {"selectionChanged", &w_QItemSelectionModel_30, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
-    {"currentChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentRowChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentColumnChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"modelChanged", &w_QItemSelectionModel_34, &describe<void, QAbstractItemModel *>, 1, false},
+    {"bindableModel", &w_QItemSelectionModel_22, &describe<QAbstractItemModel *>, 0, false},
+    {"setModel", &w_QItemSelectionModel_23, &describe<void, QAbstractItemModel *>, 1, false},
+    {"setCurrentIndex", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_25, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_26, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"clear", &w_QItemSelectionModel_27, &describe<void>, 0, false},
+    {"reset", &w_QItemSelectionModel_28, &describe<void>, 0, false},
+    {"clearSelection", &w_QItemSelectionModel_29, &describe<void>, 0, false},
+    {"clearCurrentIndex", &w_QItemSelectionModel_30, &describe<void>, 0, false},
+    {"selectionChanged", &w_QItemSelectionModel_31, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
+    {"currentChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentRowChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentColumnChanged", &w_QItemSelectionModel_34, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"modelChanged", &w_QItemSelectionModel_35, &describe<void, QAbstractItemModel *>, 1, false},
 };
 const EnumRow QItemSelectionModel_en[] = {
     {"SelectionFlag", nullptr, nullptr, false},
@@ -2769,7 +2773,7 @@ void *w_QItemSelection_1(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QItemSelection_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->indexes()); }
 void *w_QItemSelection_3(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->merge(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
 void *w_QItemSelection_4(void *o, void **a) { (void)o; (void)a; QItemSelection::split(native<const QItemSelectionRange &>(a[0]), native<const QItemSelectionRange &>(a[1]), native<QItemSelection *>(a[2])); return nullptr; }
-void *w_QItemSelection_5(void *o, void **a) { (void)o; (void)a; return new QItemSelection(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
+void *w_QItemSelection_5(void *o, void **a) { (void)o; (void)a; return make<QItemSelection>(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
 const ConstructorRow QItemSelection_c[] = {
     {&w_QItemSelection_5, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
 };
@@ -2821,21 +2825,21 @@ void *w_QJsonValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QJ
 void *w_QJsonValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toArray(native<const QJsonArray &>(a[0]))); }
 void *w_QJsonValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toObject()); }
 void *w_QJsonValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toObject(native<const QJsonObject &>(a[0]))); }
-void *w_QJsonValue_25(void *o, void **a) { (void)o; (void)a; return new QJsonValue(); }
-void *w_QJsonValue_26(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QJsonValue::Type>(a[0])); }
-void *w_QJsonValue_27(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<bool>(a[0])); }
-void *w_QJsonValue_28(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<double>(a[0])); }
-void *w_QJsonValue_29(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<int>(a[0])); }
-void *w_QJsonValue_30(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<long long>(a[0])); }
-void *w_QJsonValue_31(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QString &>(a[0])); }
-void *w_QJsonValue_32(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QLatin1String>(a[0])); }
-void *w_QJsonValue_33(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const char *>(a[0])); }
-void *w_QJsonValue_34(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonArray &>(a[0])); }
-void *w_QJsonValue_35(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonArray(native<QJsonArray>(a[0]))); }
-void *w_QJsonValue_36(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonObject &>(a[0])); }
-void *w_QJsonValue_37(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonObject(native<QJsonObject>(a[0]))); }
-void *w_QJsonValue_38(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonValue &>(a[0])); }
-void *w_QJsonValue_39(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonValue(native<QJsonValue>(a[0]))); }
+void *w_QJsonValue_25(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(); }
+void *w_QJsonValue_26(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<QJsonValue::Type>(a[0])); }
+void *w_QJsonValue_27(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<bool>(a[0])); }
+void *w_QJsonValue_28(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<double>(a[0])); }
+void *w_QJsonValue_29(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<int>(a[0])); }
+void *w_QJsonValue_30(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<long long>(a[0])); }
+void *w_QJsonValue_31(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<const QString &>(a[0])); }
+void *w_QJsonValue_32(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<QLatin1String>(a[0])); }
+void *w_QJsonValue_33(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<const char *>(a[0])); }
+void *w_QJsonValue_34(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<const QJsonArray &>(a[0])); }
+void *w_QJsonValue_35(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(QJsonArray(native<QJsonArray>(a[0]))); }
+void *w_QJsonValue_36(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<const QJsonObject &>(a[0])); }
+void *w_QJsonValue_37(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(QJsonObject(native<QJsonObject>(a[0]))); }
+void *w_QJsonValue_38(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(native<const QJsonValue &>(a[0])); }
+void *w_QJsonValue_39(void *o, void **a) { (void)o; (void)a; return make<QJsonValue>(QJsonValue(native<QJsonValue>(a[0]))); }
 const ConstructorRow QJsonValue_c[] = {
     {&w_QJsonValue_25, &describe<void>, 0},
     {&w_QJsonValue_26, &describe<void, QJsonValue::Type>, 1},
@@ -2931,7 +2935,7 @@ void *w_QJsonValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give
 void *w_QJsonValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
 void *w_QJsonValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toArray()); }
 void *w_QJsonValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toObject()); }
-void *w_QJsonValueConstRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueConstRef(native<const QJsonValueConstRef &>(a[0])); }
+void *w_QJsonValueConstRef_21(void *o, void **a) { (void)o; (void)a; return make<QJsonValueConstRef>(native<const QJsonValueConstRef &>(a[0])); }
 const ConstructorRow QJsonValueConstRef_c[] = {
     {&w_QJsonValueConstRef_21, &describe<void, const QJsonValueConstRef &>, 1},
 };
@@ -2995,7 +2999,7 @@ void *w_QJsonValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QJsonValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toString(native<const QString &>(a[0]))); }
 void *w_QJsonValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toArray()); }
 void *w_QJsonValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toObject()); }
-void *w_QJsonValueRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<const QJsonValueRef &>(a[0])); }
+void *w_QJsonValueRef_21(void *o, void **a) { (void)o; (void)a; return make<QJsonValueRef>(native<const QJsonValueRef &>(a[0])); }
 const ConstructorRow QJsonValueRef_c[] = {
     {&w_QJsonValueRef_21, &describe<void, const QJsonValueRef &>, 1},
 };
@@ -3073,9 +3077,9 @@ void *w_QJsonArray_30(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)
 void *w_QJsonArray_31(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_front(); return nullptr; }
 void *w_QJsonArray_32(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_back(); return nullptr; }
 void *w_QJsonArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->empty()); }
-void *w_QJsonArray_34(void *o, void **a) { (void)o; (void)a; return new QJsonArray(); }
-void *w_QJsonArray_35(void *o, void **a) { (void)o; (void)a; return new QJsonArray(native<const QJsonArray &>(a[0])); }
-void *w_QJsonArray_36(void *o, void **a) { (void)o; (void)a; return new QJsonArray(QJsonArray(native<QJsonArray>(a[0]))); }
+void *w_QJsonArray_34(void *o, void **a) { (void)o; (void)a; return make<QJsonArray>(); }
+void *w_QJsonArray_35(void *o, void **a) { (void)o; (void)a; return make<QJsonArray>(native<const QJsonArray &>(a[0])); }
+void *w_QJsonArray_36(void *o, void **a) { (void)o; (void)a; return make<QJsonArray>(QJsonArray(native<QJsonArray>(a[0]))); }
 const ConstructorRow QJsonArray_c[] = {
     {&w_QJsonArray_34, &describe<void>, 0},
     {&w_QJsonArray_35, &describe<void, const QJsonArray &>, 1},
@@ -3133,8 +3137,8 @@ class WexelClass_QJsonArray : public BindingClass
 public:
     WexelClass_QJsonArray() : BindingClass("QJsonArray", QJsonArray_tables()) {}
 };
-void *w_QJsonArray__iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(); }
-void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<const QJsonArray::iterator &>(a[0])); }
+void *w_QJsonArray__iterator_0(void *o, void **a) { (void)o; (void)a; return make<QJsonArray::iterator>(); }
+void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return make<QJsonArray::iterator>(native<const QJsonArray::iterator &>(a[0])); }
 const ConstructorRow QJsonArray__iterator_c[] = {
     {&w_QJsonArray__iterator_0, &describe<void>, 0},
     {&w_QJsonArray__iterator_1, &describe<void, const QJsonArray::iterator &>, 1},
@@ -3153,10 +3157,10 @@ class WexelClass_QJsonArray__iterator : public BindingClass
 public:
     WexelClass_QJsonArray__iterator() : BindingClass("QJsonArray::iterator", QJsonArray__iterator_tables()) {}
 };
-void *w_QJsonArray__const_iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(); }
-void *w_QJsonArray__const_iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonArray__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::iterator &>(a[0])); }
-void *w_QJsonArray__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::const_iterator &>(a[0])); }
+void *w_QJsonArray__const_iterator_0(void *o, void **a) { (void)o; (void)a; return make<QJsonArray::const_iterator>(); }
+void *w_QJsonArray__const_iterator_1(void *o, void **a) { (void)o; (void)a; return make<QJsonArray::const_iterator>(native<const QJsonArray *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonArray__const_iterator_2(void *o, void **a) { (void)o; (void)a; return make<QJsonArray::const_iterator>(native<const QJsonArray::iterator &>(a[0])); }
+void *w_QJsonArray__const_iterator_3(void *o, void **a) { (void)o; (void)a; return make<QJsonArray::const_iterator>(native<const QJsonArray::const_iterator &>(a[0])); }
 const ConstructorRow QJsonArray__const_iterator_c[] = {
     {&w_QJsonArray__const_iterator_0, &describe<void>, 0},
     {&w_QJsonArray__const_iterator_1, &describe<void, const QJsonArray *, long long>, 2},
@@ -3178,7 +3182,7 @@ public:
     WexelClass_QJsonArray__const_iterator() : BindingClass("QJsonArray::const_iterator", QJsonArray__const_iterator_tables()) {}
 };
 void *w_QJsonParseError_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonParseError>(o)->errorString()); }
-void *w_QJsonParseError_1(void *o, void **a) { (void)o; (void)a; return new QJsonParseError(); }
+void *w_QJsonParseError_1(void *o, void **a) { (void)o; (void)a; return make<QJsonParseError>(); }
 const ConstructorRow QJsonParseError_c[] = {
     {&w_QJsonParseError_1, &describe<void>, 0},
 };
@@ -3247,11 +3251,11 @@ void *w_QJsonDocument_11(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QJsonDocument_12(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->setObject(native<const QJsonObject &>(a[0])); return nullptr; }
 void *w_QJsonDocument_13(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->setArray(native<const QJsonArray &>(a[0])); return nullptr; }
 void *w_QJsonDocument_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isNull()); }
-void *w_QJsonDocument_15(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(); }
-void *w_QJsonDocument_16(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonObject &>(a[0])); }
-void *w_QJsonDocument_17(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonArray &>(a[0])); }
-void *w_QJsonDocument_18(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonDocument &>(a[0])); }
-void *w_QJsonDocument_19(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(QJsonDocument(native<QJsonDocument>(a[0]))); }
+void *w_QJsonDocument_15(void *o, void **a) { (void)o; (void)a; return make<QJsonDocument>(); }
+void *w_QJsonDocument_16(void *o, void **a) { (void)o; (void)a; return make<QJsonDocument>(native<const QJsonObject &>(a[0])); }
+void *w_QJsonDocument_17(void *o, void **a) { (void)o; (void)a; return make<QJsonDocument>(native<const QJsonArray &>(a[0])); }
+void *w_QJsonDocument_18(void *o, void **a) { (void)o; (void)a; return make<QJsonDocument>(native<const QJsonDocument &>(a[0])); }
+void *w_QJsonDocument_19(void *o, void **a) { (void)o; (void)a; return make<QJsonDocument>(QJsonDocument(native<QJsonDocument>(a[0]))); }
 const ConstructorRow QJsonDocument_c[] = {
     {&w_QJsonDocument_15, &describe<void>, 0},
     {&w_QJsonDocument_16, &describe<void, const QJsonObject &>, 1},
@@ -3350,9 +3354,9 @@ void *w_QJsonObject_36(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QJsonObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QStringView>(a[0]), native<const QJsonValue &>(a[1]))); }
 void *w_QJsonObject_38(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QLatin1String>(a[0]), native<const QJsonValue &>(a[1]))); }
 void *w_QJsonObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
-void *w_QJsonObject_40(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
-void *w_QJsonObject_41(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
-void *w_QJsonObject_42(void *o, void **a) { (void)o; (void)a; return new QJsonObject(QJsonObject(native<QJsonObject>(a[0]))); }
+void *w_QJsonObject_40(void *o, void **a) { (void)o; (void)a; return make<QJsonObject>(); }
+void *w_QJsonObject_41(void *o, void **a) { (void)o; (void)a; return make<QJsonObject>(native<const QJsonObject &>(a[0])); }
+void *w_QJsonObject_42(void *o, void **a) { (void)o; (void)a; return make<QJsonObject>(QJsonObject(native<QJsonObject>(a[0]))); }
 const ConstructorRow QJsonObject_c[] = {
     {&w_QJsonObject_40, &describe<void>, 0},
     {&w_QJsonObject_41, &describe<void, const QJsonObject &>, 1},
@@ -3417,8 +3421,8 @@ public:
     WexelClass_QJsonObject() : BindingClass("QJsonObject", QJsonObject_tables()) {}
 };
 void *w_QJsonObject__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->value()); }
-void *w_QJsonObject__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(); }
-void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<const QJsonObject::iterator &>(a[0])); }
+void *w_QJsonObject__iterator_1(void *o, void **a) { (void)o; (void)a; return make<QJsonObject::iterator>(); }
+void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return make<QJsonObject::iterator>(native<const QJsonObject::iterator &>(a[0])); }
 const ConstructorRow QJsonObject__iterator_c[] = {
     {&w_QJsonObject__iterator_1, &describe<void>, 0},
     {&w_QJsonObject__iterator_2, &describe<void, const QJsonObject::iterator &>, 1},
@@ -3443,10 +3447,10 @@ public:
     WexelClass_QJsonObject__iterator() : BindingClass("QJsonObject::iterator", QJsonObject__iterator_tables()) {}
 };
 void *w_QJsonObject__const_iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::const_iterator>(o)->value()); }
-void *w_QJsonObject__const_iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(); }
-void *w_QJsonObject__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonObject__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::iterator &>(a[0])); }
-void *w_QJsonObject__const_iterator_4(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::const_iterator &>(a[0])); }
+void *w_QJsonObject__const_iterator_1(void *o, void **a) { (void)o; (void)a; return make<QJsonObject::const_iterator>(); }
+void *w_QJsonObject__const_iterator_2(void *o, void **a) { (void)o; (void)a; return make<QJsonObject::const_iterator>(native<const QJsonObject *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonObject__const_iterator_3(void *o, void **a) { (void)o; (void)a; return make<QJsonObject::const_iterator>(native<const QJsonObject::iterator &>(a[0])); }
+void *w_QJsonObject__const_iterator_4(void *o, void **a) { (void)o; (void)a; return make<QJsonObject::const_iterator>(native<const QJsonObject::const_iterator &>(a[0])); }
 const ConstructorRow QJsonObject__const_iterator_c[] = {
     {&w_QJsonObject__const_iterator_1, &describe<void>, 0},
     {&w_QJsonObject__const_iterator_2, &describe<void, const QJsonObject *, long long>, 2},
@@ -3569,12 +3573,12 @@ void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVe
 void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(utf8View(a[0]))); }
 void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
 void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(utf8View(a[0]), &out1)); }
-void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
-void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
-void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
-void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
-void *w_QVersionNumber_21(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
-void *w_QVersionNumber_22(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return make<QVersionNumber>(); }
+void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return make<QVersionNumber>(native<const QList<int> &>(a[0])); }
+void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return make<QVersionNumber>(QList<int>(native<QList<int>>(a[0]))); }
+void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return make<QVersionNumber>(native<int>(a[0])); }
+void *w_QVersionNumber_21(void *o, void **a) { (void)o; (void)a; return make<QVersionNumber>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QVersionNumber_22(void *o, void **a) { (void)o; (void)a; return make<QVersionNumber>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QVersionNumber_c[] = {
     {&w_QVersionNumber_17, &describe<void>, 0},
     {&w_QVersionNumber_18, &describe<void, const QList<int> &>, 1},
@@ -3624,7 +3628,7 @@ void *w_QTypeRevision_2(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QTypeRevision_3(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMinorVersion()); }
 void *w_QTypeRevision_4(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->minorVersion()); }
 void *w_QTypeRevision_5(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->isValid()); }
-void *w_QTypeRevision_6(void *o, void **a) { (void)o; (void)a; return new QTypeRevision(); }
+void *w_QTypeRevision_6(void *o, void **a) { (void)o; (void)a; return make<QTypeRevision>(); }
 const ConstructorRow QTypeRevision_c[] = {
     {&w_QTypeRevision_6, &describe<void>, 0},
 };
@@ -3710,8 +3714,8 @@ void *w_QPoint_7(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>
 void *w_QPoint_8(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->ry()); }
 void *w_QPoint_9(void *o, void **a) { (void)o; (void)a; return give(QPoint::dotProduct(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
 void *w_QPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->toPointF()); }
-void *w_QPoint_11(void *o, void **a) { (void)o; (void)a; return new QPoint(); }
-void *w_QPoint_12(void *o, void **a) { (void)o; (void)a; return new QPoint(native<int>(a[0]), native<int>(a[1])); }
+void *w_QPoint_11(void *o, void **a) { (void)o; (void)a; return make<QPoint>(); }
+void *w_QPoint_12(void *o, void **a) { (void)o; (void)a; return make<QPoint>(native<int>(a[0]), native<int>(a[1])); }
 const ConstructorRow QPoint_c[] = {
     {&w_QPoint_11, &describe<void>, 0},
     {&w_QPoint_12, &describe<void, int, int>, 2},
@@ -3765,9 +3769,9 @@ void *w_QPointF_7(void *o, void **a) { (void)o; (void)a; return give(self<QPoint
 void *w_QPointF_8(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->ry()); }
 void *w_QPointF_9(void *o, void **a) { (void)o; (void)a; return give(QPointF::dotProduct(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]))); }
 void *w_QPointF_10(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->toPoint()); }
-void *w_QPointF_11(void *o, void **a) { (void)o; (void)a; return new QPointF(); }
-void *w_QPointF_12(void *o, void **a) { (void)o; (void)a; return new QPointF(native<const QPoint &>(a[0])); }
-void *w_QPointF_13(void *o, void **a) { (void)o; (void)a; return new QPointF(native<double>(a[0]), native<double>(a[1])); }
+void *w_QPointF_11(void *o, void **a) { (void)o; (void)a; return make<QPointF>(); }
+void *w_QPointF_12(void *o, void **a) { (void)o; (void)a; return make<QPointF>(native<const QPoint &>(a[0])); }
+void *w_QPointF_13(void *o, void **a) { (void)o; (void)a; return make<QPointF>(native<double>(a[0]), native<double>(a[1])); }
 const ConstructorRow QPointF_c[] = {
     {&w_QPointF_11, &describe<void>, 0},
     {&w_QPointF_12, &describe<void, const QPoint &>, 1},
@@ -3830,9 +3834,9 @@ void *w_QLine_15(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP2(na
 void *w_QLine_16(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setPoints(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
 void *w_QLine_17(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
 void *w_QLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->toLineF()); }
-void *w_QLine_19(void *o, void **a) { (void)o; (void)a; return new QLine(); }
-void *w_QLine_20(void *o, void **a) { (void)o; (void)a; return new QLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
-void *w_QLine_21(void *o, void **a) { (void)o; (void)a; return new QLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QLine_19(void *o, void **a) { (void)o; (void)a; return make<QLine>(); }
+void *w_QLine_20(void *o, void **a) { (void)o; (void)a; return make<QLine>(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
+void *w_QLine_21(void *o, void **a) { (void)o; (void)a; return make<QLine>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QLine_c[] = {
     {&w_QLine_19, &describe<void>, 0},
     {&w_QLine_20, &describe<void, const QPoint &, const QPoint &>, 2},
@@ -3914,10 +3918,10 @@ void *w_QLineF_26(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP2(
 void *w_QLineF_27(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setPoints(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
 void *w_QLineF_28(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
 void *w_QLineF_29(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->toLine()); }
-void *w_QLineF_30(void *o, void **a) { (void)o; (void)a; return new QLineF(); }
-void *w_QLineF_31(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QLineF_32(void *o, void **a) { (void)o; (void)a; return new QLineF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QLineF_33(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QLine &>(a[0])); }
+void *w_QLineF_30(void *o, void **a) { (void)o; (void)a; return make<QLineF>(); }
+void *w_QLineF_31(void *o, void **a) { (void)o; (void)a; return make<QLineF>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
+void *w_QLineF_32(void *o, void **a) { (void)o; (void)a; return make<QLineF>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QLineF_33(void *o, void **a) { (void)o; (void)a; return make<QLineF>(native<const QLine &>(a[0])); }
 const ConstructorRow QLineF_c[] = {
     {&w_QLineF_30, &describe<void>, 0},
     {&w_QLineF_31, &describe<void, const QPointF &, const QPointF &>, 2},
@@ -4007,7 +4011,7 @@ void *w_QLockFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QLo
 void *w_QLockFile_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QLockFile>(o)->getLockInfo(&out0, native<QString *>(a[0]), native<QString *>(a[1]))); }
 void *w_QLockFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->removeStaleLockFile()); }
 void *w_QLockFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->error()); }
-void *w_QLockFile_14(void *o, void **a) { (void)o; (void)a; return new QLockFile(native<const QString &>(a[0])); }
+void *w_QLockFile_14(void *o, void **a) { (void)o; (void)a; return make<QLockFile>(native<const QString &>(a[0])); }
 const ConstructorRow QLockFile_c[] = {
     {&w_QLockFile_14, &describe<void, const QString &>, 1},
 };
@@ -4101,8 +4105,8 @@ void *w_QMessageAuthenticationCode_3(void *o, void **a) { (void)o; (void)a; self
 void *w_QMessageAuthenticationCode_4(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->addData(native<QIODevice *>(a[0]))); }
 void *w_QMessageAuthenticationCode_5(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->result()); }
 void *w_QMessageAuthenticationCode_6(void *o, void **a) { (void)o; (void)a; return give(QMessageAuthenticationCode::hash(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<QCryptographicHash::Algorithm>(a[2]))); }
-void *w_QMessageAuthenticationCode_7(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0])); }
-void *w_QMessageAuthenticationCode_8(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QMessageAuthenticationCode_7(void *o, void **a) { (void)o; (void)a; return make<QMessageAuthenticationCode>(native<QCryptographicHash::Algorithm>(a[0])); }
+void *w_QMessageAuthenticationCode_8(void *o, void **a) { (void)o; (void)a; return make<QMessageAuthenticationCode>(native<QCryptographicHash::Algorithm>(a[0]), native<const QByteArray &>(a[1])); }
 const ConstructorRow QMessageAuthenticationCode_c[] = {
     {&w_QMessageAuthenticationCode_7, &describe<void, QCryptographicHash::Algorithm>, 1},
     {&w_QMessageAuthenticationCode_8, &describe<void, QCryptographicHash::Algorithm, const QByteArray &>, 2},
@@ -4196,7 +4200,7 @@ void *w_QMetaMethod_61(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QMetaMethod_62(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
 void *w_QMetaMethod_63(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
 void *w_QMetaMethod_64(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
-void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
+void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return make<QMetaMethod>(); }
 const ConstructorRow QMetaMethod_c[] = {
     {&w_QMetaMethod_65, &describe<void>, 0},
 };
@@ -4322,7 +4326,7 @@ void *w_QMetaEnum_12(void *o, void **a) { (void)o; (void)a; bool out1{}; return 
 void *w_QMetaEnum_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKeys(native<int>(a[0]))); }
 void *w_QMetaEnum_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enclosingMetaObject()); }
 void *w_QMetaEnum_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isValid()); }
-void *w_QMetaEnum_16(void *o, void **a) { (void)o; (void)a; return new QMetaEnum(); }
+void *w_QMetaEnum_16(void *o, void **a) { (void)o; (void)a; return make<QMetaEnum>(); }
 const ConstructorRow QMetaEnum_c[] = {
     {&w_QMetaEnum_16, &describe<void>, 0},
 };
@@ -4392,7 +4396,7 @@ void *w_QMetaProperty_29(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaProperty_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isAlias()); }
 void *w_QMetaProperty_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isValid()); }
 void *w_QMetaProperty_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enclosingMetaObject()); }
-void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return new QMetaProperty(); }
+void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return make<QMetaProperty>(); }
 const ConstructorRow QMetaProperty_c[] = {
     {&w_QMetaProperty_33, &describe<void>, 0},
 };
@@ -4449,7 +4453,7 @@ public:
 void *w_QMetaClassInfo_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->name()); }
 void *w_QMetaClassInfo_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->value()); }
 void *w_QMetaClassInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->enclosingMetaObject()); }
-void *w_QMetaClassInfo_3(void *o, void **a) { (void)o; (void)a; return new QMetaClassInfo(); }
+void *w_QMetaClassInfo_3(void *o, void **a) { (void)o; (void)a; return make<QMetaClassInfo>(); }
 const ConstructorRow QMetaClassInfo_c[] = {
     {&w_QMetaClassInfo_3, &describe<void>, 0},
 };

@@ -109,8 +109,8 @@ void *w_QMimeType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMi
 void *w_QMimeType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->preferredSuffix()); }
 void *w_QMimeType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->inherits(native<const QString &>(a[0]))); }
 void *w_QMimeType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->filterString()); }
-void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return new QMimeType(); }
-void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return new QMimeType(native<const QMimeType &>(a[0])); }
+void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return make<QMimeType>(); }
+void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return make<QMimeType>(native<const QMimeType &>(a[0])); }
 const ConstructorRow QMimeType_c[] = {
     {&w_QMimeType_15, &describe<void>, 0},
     {&w_QMimeType_16, &describe<void, const QMimeType &>, 1},
@@ -177,7 +177,7 @@ void *w_QMimeDatabase_9(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QMimeDatabase_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFileNameAndData(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
 void *w_QMimeDatabase_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->suffixForFileName(native<const QString &>(a[0]))); }
 void *w_QMimeDatabase_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->allMimeTypes()); }
-void *w_QMimeDatabase_13(void *o, void **a) { (void)o; (void)a; return new QMimeDatabase(); }
+void *w_QMimeDatabase_13(void *o, void **a) { (void)o; (void)a; return make<QMimeDatabase>(); }
 const ConstructorRow QMimeDatabase_c[] = {
     {&w_QMimeDatabase_13, &describe<void>, 0},
 };
@@ -224,7 +224,7 @@ public:
 void *w_QObjectCleanupHandler_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->metaObject()); }
 void *w_QObjectCleanupHandler_1(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QObjectCleanupHandler_2(void *o, void **a) { (void)o; (void)a; return give(QObjectCleanupHandler::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
+void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QObjectCleanupHandler>(o), native<QObject *>(a[0])))) return refuse("QObjectCleanupHandler::add: the child is the object itself or one of its ancestors"); return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
 void *w_QObjectCleanupHandler_4(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->remove(native<QObject *>(a[0])); return nullptr; }
 void *w_QObjectCleanupHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->isEmpty()); }
 void *w_QObjectCleanupHandler_6(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->clear(); return nullptr; }
@@ -269,9 +269,9 @@ void *w_QOperatingSystemVersionBase_6(void *o, void **a) { (void)o; (void)a; ret
 void *w_QOperatingSystemVersionBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->segmentCount()); }
 void *w_QOperatingSystemVersionBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->type()); }
 void *w_QOperatingSystemVersionBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->name()); }
-void *w_QOperatingSystemVersionBase_10(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1])); }
-void *w_QOperatingSystemVersionBase_11(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QOperatingSystemVersionBase_12(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QOperatingSystemVersionBase_10(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersionBase>(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1])); }
+void *w_QOperatingSystemVersionBase_11(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersionBase>(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QOperatingSystemVersionBase_12(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersionBase>(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QOperatingSystemVersionBase_c[] = {
     {&w_QOperatingSystemVersionBase_10, &describe<void, QOperatingSystemVersionBase::OSType, int>, 2},
     {&w_QOperatingSystemVersionBase_11, &describe<void, QOperatingSystemVersionBase::OSType, int, int>, 3},
@@ -327,10 +327,10 @@ void *w_QOperatingSystemVersion_5(void *o, void **a) { (void)o; (void)a; return 
 void *w_QOperatingSystemVersion_6(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->segmentCount()); }
 void *w_QOperatingSystemVersion_7(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->type()); }
 void *w_QOperatingSystemVersion_8(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->name()); }
-void *w_QOperatingSystemVersion_9(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<const QOperatingSystemVersionBase &>(a[0])); }
-void *w_QOperatingSystemVersion_10(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1])); }
-void *w_QOperatingSystemVersion_11(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QOperatingSystemVersion_12(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QOperatingSystemVersion_9(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<const QOperatingSystemVersionBase &>(a[0])); }
+void *w_QOperatingSystemVersion_10(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1])); }
+void *w_QOperatingSystemVersion_11(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QOperatingSystemVersion_12(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QOperatingSystemVersion_c[] = {
     {&w_QOperatingSystemVersion_9, &describe<void, const QOperatingSystemVersionBase &>, 1},
     {&w_QOperatingSystemVersion_10, &describe<void, QOperatingSystemVersion::OSType, int>, 2},
@@ -417,15 +417,16 @@ void *w_QPauseAnimation_1(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QPauseAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPauseAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QPauseAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->duration()); }
 void *w_QPauseAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPauseAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
-void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
-void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
-void *w_QPauseAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
+void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->bindableDuration().value()); }
+void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
+void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
+void *w_QPauseAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
+void *w_QPauseAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QPauseAnimation_c[] = {
-    {&w_QPauseAnimation_5, &describe<void>, 0},
-    {&w_QPauseAnimation_6, &describe<void, QObject *>, 1},
-    {&w_QPauseAnimation_7, &describe<void, int>, 1},
-    {&w_QPauseAnimation_8, &describe<void, int, QObject *>, 2},
+    {&w_QPauseAnimation_6, &describe<void>, 0},
+    {&w_QPauseAnimation_7, &describe<void, QObject *>, 1},
+    {&w_QPauseAnimation_8, &describe<void, int>, 1},
+    {&w_QPauseAnimation_9, &describe<void, int, QObject *>, 2},
 };
 const MethodRow QPauseAnimation_m[] = {
     {"metaObject", &w_QPauseAnimation_0, &describe<const QMetaObject *>, 0, false},
@@ -433,6 +434,7 @@ const MethodRow QPauseAnimation_m[] = {
     {"tr", &w_QPauseAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"duration", &w_QPauseAnimation_3, &describe<int>, 0, false},
     {"setDuration", &w_QPauseAnimation_4, &describe<void, int>, 1, false},
+    {"bindableDuration", &w_QPauseAnimation_5, &describe<int>, 0, false},
 };
 Tables QPauseAnimation_tables()
 {
@@ -461,7 +463,7 @@ public:
     WexelPropertyDelegate_QPauseAnimation() : BindingPropertyDelegate("QPauseAnimation", WEXEL_ROWS(QPauseAnimation_p)) {}
 };
 void *w_QPluginMetaData_0(void *o, void **a) { (void)o; (void)a; return give(QPluginMetaData::archRequirements()); }
-void *w_QPluginMetaData_1(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData(); }
+void *w_QPluginMetaData_1(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData>(); }
 const ConstructorRow QPluginMetaData_c[] = {
     {&w_QPluginMetaData_1, &describe<void>, 0},
 };
@@ -490,7 +492,7 @@ class WexelClass_QPluginMetaData : public BindingClass
 public:
     WexelClass_QPluginMetaData() : BindingClass("QPluginMetaData", QPluginMetaData_tables()) {}
 };
-void *w_QPluginMetaData__Header_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::Header(); }
+void *w_QPluginMetaData__Header_0(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData::Header>(); }
 const ConstructorRow QPluginMetaData__Header_c[] = {
     {&w_QPluginMetaData__Header_0, &describe<void>, 0},
 };
@@ -523,7 +525,7 @@ class WexelClass_QPluginMetaData__Header : public BindingClass
 public:
     WexelClass_QPluginMetaData__Header() : BindingClass("QPluginMetaData::Header", QPluginMetaData__Header_tables()) {}
 };
-void *w_QPluginMetaData__MagicHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::MagicHeader(); }
+void *w_QPluginMetaData__MagicHeader_0(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData::MagicHeader>(); }
 const ConstructorRow QPluginMetaData__MagicHeader_c[] = {
     {&w_QPluginMetaData__MagicHeader_0, &describe<void>, 0},
 };
@@ -547,7 +549,7 @@ class WexelClass_QPluginMetaData__MagicHeader : public BindingClass
 public:
     WexelClass_QPluginMetaData__MagicHeader() : BindingClass("QPluginMetaData::MagicHeader", QPluginMetaData__MagicHeader_tables()) {}
 };
-void *w_QPluginMetaData__ElfNoteHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::ElfNoteHeader(native<unsigned int>(a[0])); }
+void *w_QPluginMetaData__ElfNoteHeader_0(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData::ElfNoteHeader>(native<unsigned int>(a[0])); }
 const ConstructorRow QPluginMetaData__ElfNoteHeader_c[] = {
     {&w_QPluginMetaData__ElfNoteHeader_0, &describe<void, unsigned int>, 1},
 };
@@ -677,9 +679,9 @@ void *w_QProcessEnvironment_9(void *o, void **a) { (void)o; (void)a; return give
 void *w_QProcessEnvironment_10(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->keys()); }
 void *w_QProcessEnvironment_11(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->insert(native<const QProcessEnvironment &>(a[0])); return nullptr; }
 void *w_QProcessEnvironment_12(void *o, void **a) { (void)o; (void)a; return give(QProcessEnvironment::systemEnvironment()); }
-void *w_QProcessEnvironment_13(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(); }
-void *w_QProcessEnvironment_14(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(native<QProcessEnvironment::Initialization>(a[0])); }
-void *w_QProcessEnvironment_15(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(native<const QProcessEnvironment &>(a[0])); }
+void *w_QProcessEnvironment_13(void *o, void **a) { (void)o; (void)a; return make<QProcessEnvironment>(); }
+void *w_QProcessEnvironment_14(void *o, void **a) { (void)o; (void)a; return make<QProcessEnvironment>(native<QProcessEnvironment::Initialization>(a[0])); }
+void *w_QProcessEnvironment_15(void *o, void **a) { (void)o; (void)a; return make<QProcessEnvironment>(native<const QProcessEnvironment &>(a[0])); }
 const ConstructorRow QProcessEnvironment_c[] = {
     {&w_QProcessEnvironment_13, &describe<void>, 0},
     {&w_QProcessEnvironment_14, &describe<void, QProcessEnvironment::Initialization>, 1},
@@ -952,7 +954,7 @@ class WexelClass_QPropertyProxyBindingData : public BindingClass
 public:
     WexelClass_QPropertyProxyBindingData() : BindingClass("QPropertyProxyBindingData", QPropertyProxyBindingData_tables()) {}
 };
-void *w_QPropertyBindingSourceLocation_0(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingSourceLocation(); }
+void *w_QPropertyBindingSourceLocation_0(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingSourceLocation>(); }
 const ConstructorRow QPropertyBindingSourceLocation_c[] = {
     {&w_QPropertyBindingSourceLocation_0, &describe<void>, 0},
 };
@@ -982,11 +984,11 @@ public:
 void *w_QPropertyBindingError_0(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->hasError()); }
 void *w_QPropertyBindingError_1(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->type()); }
 void *w_QPropertyBindingError_2(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->description()); }
-void *w_QPropertyBindingError_3(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(); }
-void *w_QPropertyBindingError_4(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0])); }
-void *w_QPropertyBindingError_5(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0]), native<const QString &>(a[1])); }
-void *w_QPropertyBindingError_6(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<const QPropertyBindingError &>(a[0])); }
-void *w_QPropertyBindingError_7(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(QPropertyBindingError(native<QPropertyBindingError>(a[0]))); }
+void *w_QPropertyBindingError_3(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(); }
+void *w_QPropertyBindingError_4(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(native<QPropertyBindingError::Type>(a[0])); }
+void *w_QPropertyBindingError_5(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(native<QPropertyBindingError::Type>(a[0]), native<const QString &>(a[1])); }
+void *w_QPropertyBindingError_6(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(native<const QPropertyBindingError &>(a[0])); }
+void *w_QPropertyBindingError_7(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(QPropertyBindingError(native<QPropertyBindingError>(a[0]))); }
 const ConstructorRow QPropertyBindingError_c[] = {
     {&w_QPropertyBindingError_3, &describe<void>, 0},
     {&w_QPropertyBindingError_4, &describe<void, QPropertyBindingError::Type>, 1},
@@ -1028,9 +1030,9 @@ public:
 void *w_QUntypedPropertyBinding_0(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->isNull()); }
 void *w_QUntypedPropertyBinding_1(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->error()); }
 void *w_QUntypedPropertyBinding_2(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->valueMetaType()); }
-void *w_QUntypedPropertyBinding_3(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(); }
-void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(QUntypedPropertyBinding(native<QUntypedPropertyBinding>(a[0]))); }
-void *w_QUntypedPropertyBinding_5(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(native<const QUntypedPropertyBinding &>(a[0])); }
+void *w_QUntypedPropertyBinding_3(void *o, void **a) { (void)o; (void)a; return make<QUntypedPropertyBinding>(); }
+void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return make<QUntypedPropertyBinding>(QUntypedPropertyBinding(native<QUntypedPropertyBinding>(a[0]))); }
+void *w_QUntypedPropertyBinding_5(void *o, void **a) { (void)o; (void)a; return make<QUntypedPropertyBinding>(native<const QUntypedPropertyBinding &>(a[0])); }
 const ConstructorRow QUntypedPropertyBinding_c[] = {
     {&w_QUntypedPropertyBinding_3, &describe<void>, 0},
     {&w_QUntypedPropertyBinding_4, &describe<void, QUntypedPropertyBinding>, 1},
@@ -1078,7 +1080,7 @@ class WexelClass_QPropertyObserverBase : public BindingClass
 public:
     WexelClass_QPropertyObserverBase() : BindingClass("QPropertyObserverBase", QPropertyObserverBase_tables()) {}
 };
-void *w_QPropertyObserver_0(void *o, void **a) { (void)o; (void)a; return new QPropertyObserver(); }
+void *w_QPropertyObserver_0(void *o, void **a) { (void)o; (void)a; return make<QPropertyObserver>(); }
 const ConstructorRow QPropertyObserver_c[] = {
     {&w_QPropertyObserver_0, &describe<void>, 0},
 };
@@ -1096,7 +1098,7 @@ class WexelClass_QPropertyObserver : public BindingClass
 public:
     WexelClass_QPropertyObserver() : BindingClass("QPropertyObserver", QPropertyObserver_tables()) {}
 };
-void *w_QPropertyNotifier_0(void *o, void **a) { (void)o; (void)a; return new QPropertyNotifier(); }
+void *w_QPropertyNotifier_0(void *o, void **a) { (void)o; (void)a; return make<QPropertyNotifier>(); }
 const ConstructorRow QPropertyNotifier_c[] = {
     {&w_QPropertyNotifier_0, &describe<void>, 0},
 };
@@ -1125,7 +1127,7 @@ void *w_QUntypedBindable_7(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QUntypedBindable_8(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->setBinding(native<const QUntypedPropertyBinding &>(a[0]))); }
 void *w_QUntypedBindable_9(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->hasBinding()); }
 void *w_QUntypedBindable_10(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->metaType()); }
-void *w_QUntypedBindable_11(void *o, void **a) { (void)o; (void)a; return new QUntypedBindable(); }
+void *w_QUntypedBindable_11(void *o, void **a) { (void)o; (void)a; return make<QUntypedBindable>(); }
 const ConstructorRow QUntypedBindable_c[] = {
     {&w_QUntypedBindable_11, &describe<void>, 0},
 };
@@ -1177,14 +1179,16 @@ void *w_QVariantAnimation_8(void *o, void **a) { (void)o; (void)a; self<QVariant
 void *w_QVariantAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->currentValue()); }
 void *w_QVariantAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->duration()); }
 void *w_QVariantAnimation_11(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
-void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
-void *w_QVariantAnimation_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
+void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->bindableDuration().value()); }
+void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
+void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->bindableEasingCurve().value()); }
+void *w_QVariantAnimation_16(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
+void *w_QVariantAnimation_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
 const ConstructorRow QVariantAnimation_c[] = {
-    {&w_QVariantAnimation_15, &describe<void>, 0},
-    {&w_QVariantAnimation_16, &describe<void, QObject *>, 1},
+    {&w_QVariantAnimation_17, &describe<void>, 0},
+    {&w_QVariantAnimation_18, &describe<void, QObject *>, 1},
 };
 const MethodRow QVariantAnimation_m[] = {
     {"metaObject", &w_QVariantAnimation_0, &describe<const QMetaObject *>, 0, false},
@@ -1199,9 +1203,11 @@ const MethodRow QVariantAnimation_m[] = {
     {"currentValue", &w_QVariantAnimation_9, &describe<QVariant>, 0, false},
     {"duration", &w_QVariantAnimation_10, &describe<int>, 0, false},
     {"setDuration", &w_QVariantAnimation_11, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QVariantAnimation_12, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QVariantAnimation_13, &describe<void, const QEasingCurve &>, 1, false},
-    {"valueChanged", &w_QVariantAnimation_14, &describe<void, const QVariant &>, 1, false},
+    {"bindableDuration", &w_QVariantAnimation_12, &describe<int>, 0, false},
+    {"easingCurve", &w_QVariantAnimation_13, &describe<QEasingCurve>, 0, false},
+    {"setEasingCurve", &w_QVariantAnimation_14, &describe<void, const QEasingCurve &>, 1, false},
+    {"bindableEasingCurve", &w_QVariantAnimation_15, &describe<QEasingCurve>, 0, false},
+    {"valueChanged", &w_QVariantAnimation_16, &describe<void, const QVariant &>, 1, false},
 };
 Tables QVariantAnimation_tables()
 {
@@ -1238,17 +1244,19 @@ void *w_QPropertyAnimation_1(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QPropertyAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPropertyAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QPropertyAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->targetObject()); }
 void *w_QPropertyAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setTargetObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
-void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
-void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
-void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QPropertyAnimation_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->bindableTargetObject().value()); }
+void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
+void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->bindablePropertyName().value()); }
+void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
+void *w_QPropertyAnimation_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
+void *w_QPropertyAnimation_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QPropertyAnimation_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QPropertyAnimation_c[] = {
-    {&w_QPropertyAnimation_7, &describe<void>, 0},
-    {&w_QPropertyAnimation_8, &describe<void, QObject *>, 1},
-    {&w_QPropertyAnimation_9, &describe<void, QObject *, const QByteArray &>, 2},
-    {&w_QPropertyAnimation_10, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
+    {&w_QPropertyAnimation_9, &describe<void>, 0},
+    {&w_QPropertyAnimation_10, &describe<void, QObject *>, 1},
+    {&w_QPropertyAnimation_11, &describe<void, QObject *, const QByteArray &>, 2},
+    {&w_QPropertyAnimation_12, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
 };
 const MethodRow QPropertyAnimation_m[] = {
     {"metaObject", &w_QPropertyAnimation_0, &describe<const QMetaObject *>, 0, false},
@@ -1256,8 +1264,10 @@ const MethodRow QPropertyAnimation_m[] = {
     {"tr", &w_QPropertyAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"targetObject", &w_QPropertyAnimation_3, &describe<QObject *>, 0, false},
     {"setTargetObject", &w_QPropertyAnimation_4, &describe<void, QObject *>, 1, false},
-    {"propertyName", &w_QPropertyAnimation_5, &describe<QByteArray>, 0, false},
-    {"setPropertyName", &w_QPropertyAnimation_6, &describe<void, const QByteArray &>, 1, false},
+    {"bindableTargetObject", &w_QPropertyAnimation_5, &describe<QObject *>, 0, false},
+    {"propertyName", &w_QPropertyAnimation_6, &describe<QByteArray>, 0, false},
+    {"setPropertyName", &w_QPropertyAnimation_7, &describe<void, const QByteArray &>, 1, false},
+    {"bindablePropertyName", &w_QPropertyAnimation_8, &describe<QByteArray>, 0, false},
 };
 Tables QPropertyAnimation_tables()
 {
@@ -1310,9 +1320,9 @@ void *w_QRandomGenerator_20(void *o, void **a) { (void)o; (void)a; return give(Q
 void *w_QRandomGenerator_21(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::system()); }
 void *w_QRandomGenerator_22(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::global()); }
 void *w_QRandomGenerator_23(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::securelySeeded()); }
-void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(); }
-void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<const QRandomGenerator &>(a[0])); }
+void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator>(); }
+void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator>(native<unsigned int>(a[0])); }
+void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator>(native<const QRandomGenerator &>(a[0])); }
 const ConstructorRow QRandomGenerator_c[] = {
     {&w_QRandomGenerator_24, &describe<void>, 0},
     {&w_QRandomGenerator_25, &describe<void, unsigned int>, 1},
@@ -1367,9 +1377,9 @@ void *w_QRandomGenerator64_3(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QRandomGenerator64_4(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::system()); }
 void *w_QRandomGenerator64_5(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::global()); }
 void *w_QRandomGenerator64_6(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::securelySeeded()); }
-void *w_QRandomGenerator64_7(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(); }
-void *w_QRandomGenerator64_8(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator64_9(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(native<const QRandomGenerator &>(a[0])); }
+void *w_QRandomGenerator64_7(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator64>(); }
+void *w_QRandomGenerator64_8(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator64>(native<unsigned int>(a[0])); }
+void *w_QRandomGenerator64_9(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator64>(native<const QRandomGenerator &>(a[0])); }
 const ConstructorRow QRandomGenerator64_c[] = {
     {&w_QRandomGenerator64_7, &describe<void>, 0},
     {&w_QRandomGenerator64_8, &describe<void, unsigned int>, 1},
@@ -1404,8 +1414,8 @@ void *w_QReadWriteLock_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QReadWriteLock_1(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForRead(native<int>(a[0]))); }
 void *w_QReadWriteLock_2(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForWrite()); }
 void *w_QReadWriteLock_3(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForWrite(native<int>(a[0]))); }
-void *w_QReadWriteLock_4(void *o, void **a) { (void)o; (void)a; return new QReadWriteLock(); }
-void *w_QReadWriteLock_5(void *o, void **a) { (void)o; (void)a; return new QReadWriteLock(native<QReadWriteLock::RecursionMode>(a[0])); }
+void *w_QReadWriteLock_4(void *o, void **a) { (void)o; (void)a; return make<QReadWriteLock>(); }
+void *w_QReadWriteLock_5(void *o, void **a) { (void)o; (void)a; return make<QReadWriteLock>(native<QReadWriteLock::RecursionMode>(a[0])); }
 const ConstructorRow QReadWriteLock_c[] = {
     {&w_QReadWriteLock_4, &describe<void>, 0},
     {&w_QReadWriteLock_5, &describe<void, QReadWriteLock::RecursionMode>, 1},
@@ -1502,8 +1512,8 @@ void *w_QSize_16(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(
 void *w_QSize_17(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->rwidth()); }
 void *w_QSize_18(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->rheight()); }
 void *w_QSize_19(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->toSizeF()); }
-void *w_QSize_20(void *o, void **a) { (void)o; (void)a; return new QSize(); }
-void *w_QSize_21(void *o, void **a) { (void)o; (void)a; return new QSize(native<int>(a[0]), native<int>(a[1])); }
+void *w_QSize_20(void *o, void **a) { (void)o; (void)a; return make<QSize>(); }
+void *w_QSize_21(void *o, void **a) { (void)o; (void)a; return make<QSize>(native<int>(a[0]), native<int>(a[1])); }
 const ConstructorRow QSize_c[] = {
     {&w_QSize_20, &describe<void>, 0},
     {&w_QSize_21, &describe<void, int, int>, 2},
@@ -1575,9 +1585,9 @@ void *w_QSizeF_16(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF
 void *w_QSizeF_17(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->rwidth()); }
 void *w_QSizeF_18(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->rheight()); }
 void *w_QSizeF_19(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->toSize()); }
-void *w_QSizeF_20(void *o, void **a) { (void)o; (void)a; return new QSizeF(); }
-void *w_QSizeF_21(void *o, void **a) { (void)o; (void)a; return new QSizeF(native<const QSize &>(a[0])); }
-void *w_QSizeF_22(void *o, void **a) { (void)o; (void)a; return new QSizeF(native<double>(a[0]), native<double>(a[1])); }
+void *w_QSizeF_20(void *o, void **a) { (void)o; (void)a; return make<QSizeF>(); }
+void *w_QSizeF_21(void *o, void **a) { (void)o; (void)a; return make<QSizeF>(native<const QSize &>(a[0])); }
+void *w_QSizeF_22(void *o, void **a) { (void)o; (void)a; return make<QSizeF>(native<double>(a[0]), native<double>(a[1])); }
 const ConstructorRow QSizeF_c[] = {
     {&w_QSizeF_20, &describe<void>, 0},
     {&w_QSizeF_21, &describe<void, const QSize &>, 1},
@@ -1694,10 +1704,10 @@ void *w_QRect_60(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(
 void *w_QRect_61(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->marginsRemoved(native<const QMargins &>(a[0]))); }
 void *w_QRect_62(void *o, void **a) { (void)o; (void)a; return give(QRect::span(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
 void *w_QRect_63(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->toRectF()); }
-void *w_QRect_64(void *o, void **a) { (void)o; (void)a; return new QRect(); }
-void *w_QRect_65(void *o, void **a) { (void)o; (void)a; return new QRect(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
-void *w_QRect_66(void *o, void **a) { (void)o; (void)a; return new QRect(native<const QPoint &>(a[0]), native<const QSize &>(a[1])); }
-void *w_QRect_67(void *o, void **a) { (void)o; (void)a; return new QRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QRect_64(void *o, void **a) { (void)o; (void)a; return make<QRect>(); }
+void *w_QRect_65(void *o, void **a) { (void)o; (void)a; return make<QRect>(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
+void *w_QRect_66(void *o, void **a) { (void)o; (void)a; return make<QRect>(native<const QPoint &>(a[0]), native<const QSize &>(a[1])); }
+void *w_QRect_67(void *o, void **a) { (void)o; (void)a; return make<QRect>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QRect_c[] = {
     {&w_QRect_64, &describe<void>, 0},
     {&w_QRect_65, &describe<void, const QPoint &, const QPoint &>, 2},
@@ -1867,11 +1877,11 @@ void *w_QRectF_57(void *o, void **a) { (void)o; (void)a; return give(self<QRectF
 void *w_QRectF_58(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->marginsRemoved(native<const QMarginsF &>(a[0]))); }
 void *w_QRectF_59(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->toRect()); }
 void *w_QRectF_60(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->toAlignedRect()); }
-void *w_QRectF_61(void *o, void **a) { (void)o; (void)a; return new QRectF(); }
-void *w_QRectF_62(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QPointF &>(a[0]), native<const QSizeF &>(a[1])); }
-void *w_QRectF_63(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QRectF_64(void *o, void **a) { (void)o; (void)a; return new QRectF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QRectF_65(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QRect &>(a[0])); }
+void *w_QRectF_61(void *o, void **a) { (void)o; (void)a; return make<QRectF>(); }
+void *w_QRectF_62(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<const QPointF &>(a[0]), native<const QSizeF &>(a[1])); }
+void *w_QRectF_63(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
+void *w_QRectF_64(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QRectF_65(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<const QRect &>(a[0])); }
 const ConstructorRow QRectF_c[] = {
     {&w_QRectF_61, &describe<void>, 0},
     {&w_QRectF_62, &describe<void, const QPointF &, const QSizeF &>, 2},
@@ -1994,9 +2004,9 @@ void *w_QResource_12(void *o, void **a) { (void)o; (void)a; return give(QResourc
 void *w_QResource_13(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QResource_14(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]))); }
 void *w_QResource_15(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return new QResource(); }
-void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
-void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
+void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return make<QResource>(); }
+void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return make<QResource>(native<const QString &>(a[0])); }
+void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return make<QResource>(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
 const ConstructorRow QResource_c[] = {
     {&w_QResource_16, &describe<void>, 0},
     {&w_QResource_17, &describe<void, const QString &>, 1},
@@ -2126,8 +2136,8 @@ void *w_QSemaphore_3(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)-
 void *w_QSemaphore_4(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)->release(native<int>(a[0])); return nullptr; }
 void *w_QSemaphore_5(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->available()); }
 void *w_QSemaphore_6(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->try_acquire()); }
-void *w_QSemaphore_7(void *o, void **a) { (void)o; (void)a; return new QSemaphore(); }
-void *w_QSemaphore_8(void *o, void **a) { (void)o; (void)a; return new QSemaphore(native<int>(a[0])); }
+void *w_QSemaphore_7(void *o, void **a) { (void)o; (void)a; return make<QSemaphore>(); }
+void *w_QSemaphore_8(void *o, void **a) { (void)o; (void)a; return make<QSemaphore>(native<int>(a[0])); }
 const ConstructorRow QSemaphore_c[] = {
     {&w_QSemaphore_7, &describe<void>, 0},
     {&w_QSemaphore_8, &describe<void, int>, 1},
@@ -2159,9 +2169,9 @@ public:
 void *w_QSemaphoreReleaser_0(void *o, void **a) { (void)o; (void)a; self<QSemaphoreReleaser>(o)->swap(native<QSemaphoreReleaser &>(a[0])); return nullptr; }
 void *w_QSemaphoreReleaser_1(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphoreReleaser>(o)->semaphore()); }
 void *w_QSemaphoreReleaser_2(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphoreReleaser>(o)->cancel()); }
-void *w_QSemaphoreReleaser_3(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(); }
-void *w_QSemaphoreReleaser_4(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore &>(a[0])); }
-void *w_QSemaphoreReleaser_5(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore &>(a[0]), native<int>(a[1])); }
+void *w_QSemaphoreReleaser_3(void *o, void **a) { (void)o; (void)a; return make<QSemaphoreReleaser>(); }
+void *w_QSemaphoreReleaser_4(void *o, void **a) { (void)o; (void)a; return make<QSemaphoreReleaser>(native<QSemaphore &>(a[0])); }
+void *w_QSemaphoreReleaser_5(void *o, void **a) { (void)o; (void)a; return make<QSemaphoreReleaser>(native<QSemaphore &>(a[0]), native<int>(a[1])); }
 const ConstructorRow QSemaphoreReleaser_c[] = {
     {&w_QSemaphoreReleaser_3, &describe<void>, 0},
     {&w_QSemaphoreReleaser_4, &describe<void, QSemaphore &>, 1},
@@ -2193,13 +2203,14 @@ void *w_QSequentialAnimationGroup_2(void *o, void **a) { (void)o; (void)a; retur
 void *w_QSequentialAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->addPause(native<int>(a[0]))); }
 void *w_QSequentialAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->insertPause(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QSequentialAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->currentAnimation()); }
-void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
-void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
-void *w_QSequentialAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
+void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->bindableCurrentAnimation().value()); }
+void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
+void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QSequentialAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
+void *w_QSequentialAnimationGroup_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QSequentialAnimationGroup_c[] = {
-    {&w_QSequentialAnimationGroup_8, &describe<void>, 0},
-    {&w_QSequentialAnimationGroup_9, &describe<void, QObject *>, 1},
+    {&w_QSequentialAnimationGroup_9, &describe<void>, 0},
+    {&w_QSequentialAnimationGroup_10, &describe<void, QObject *>, 1},
 };
 const MethodRow QSequentialAnimationGroup_m[] = {
     {"metaObject", &w_QSequentialAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
@@ -2208,8 +2219,9 @@ const MethodRow QSequentialAnimationGroup_m[] = {
     {"addPause", &w_QSequentialAnimationGroup_3, &describe<QPauseAnimation *, int>, 1, false},
     {"insertPause", &w_QSequentialAnimationGroup_4, &describe<QPauseAnimation *, int, int>, 2, false},
     {"currentAnimation", &w_QSequentialAnimationGroup_5, &describe<QAbstractAnimation *>, 0, false},
-    {"duration", &w_QSequentialAnimationGroup_6, &describe<int>, 0, false},
-    {"currentAnimationChanged", &w_QSequentialAnimationGroup_7, &describe<void, QAbstractAnimation *>, 1, false},
+    {"bindableCurrentAnimation", &w_QSequentialAnimationGroup_6, &describe<QAbstractAnimation *>, 0, false},
+    {"duration", &w_QSequentialAnimationGroup_7, &describe<int>, 0, false},
+    {"currentAnimationChanged", &w_QSequentialAnimationGroup_8, &describe<void, QAbstractAnimation *>, 1, false},
 };
 Tables QSequentialAnimationGroup_tables()
 {
@@ -2266,7 +2278,7 @@ void *w_QSequentialIterable_3(void *o, void **a) { (void)o; (void)a; self<QSeque
 void *w_QSequentialIterable_4(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(); return nullptr; }
 void *w_QSequentialIterable_5(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(native<QSequentialIterable::Position>(a[0])); return nullptr; }
 void *w_QSequentialIterable_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->valueMetaType()); }
-void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(); }
+void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return make<QSequentialIterable>(); }
 const ConstructorRow QSequentialIterable_c[] = {
     {&w_QSequentialIterable_7, &describe<void>, 0},
 };
@@ -2686,8 +2698,8 @@ public:
     WexelPropertyDelegate_QSocketNotifier() : BindingPropertyDelegate("QSocketNotifier", WEXEL_ROWS(QSocketNotifier_p)) {}
 };
 void *w_QSocketDescriptor_0(void *o, void **a) { (void)o; (void)a; return give(self<QSocketDescriptor>(o)->isValid()); }
-void *w_QSocketDescriptor_1(void *o, void **a) { (void)o; (void)a; return new QSocketDescriptor(); }
-void *w_QSocketDescriptor_2(void *o, void **a) { (void)o; (void)a; return new QSocketDescriptor(native<int>(a[0])); }
+void *w_QSocketDescriptor_1(void *o, void **a) { (void)o; (void)a; return make<QSocketDescriptor>(); }
+void *w_QSocketDescriptor_2(void *o, void **a) { (void)o; (void)a; return make<QSocketDescriptor>(native<int>(a[0])); }
 const ConstructorRow QSocketDescriptor_c[] = {
     {&w_QSocketDescriptor_1, &describe<void>, 0},
     {&w_QSocketDescriptor_2, &describe<void, int>, 1},
@@ -2720,84 +2732,94 @@ void *w_QSortFilterProxyModel_5(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QSortFilterProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
 void *w_QSortFilterProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
 void *w_QSortFilterProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRegularExpression()); }
-void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
-void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
-void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
-void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
-void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
-void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
-void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
-void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
-void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
-void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
-void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
-void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
-void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
-void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
-void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
-void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
-void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
-void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
-void *w_QSortFilterProxyModel_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
+void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterRegularExpression().value()); }
+void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
+void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterKeyColumn().value()); }
+void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
+void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterCaseSensitivity().value()); }
+void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
+void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableSortCaseSensitivity().value()); }
+void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
+void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableIsSortLocaleAware().value()); }
+void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
+void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
+void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
+void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableDynamicSortFilter().value()); }
+void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
+void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableSortRole().value()); }
+void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
+void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterRole().value()); }
+void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
+void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableRecursiveFilteringEnabled().value()); }
+void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
+void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableAutoAcceptChildRows().value()); }
+void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
+void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
+void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
+void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
+void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
+void *w_QSortFilterProxyModel_83(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
+void *w_QSortFilterProxyModel_84(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_85(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_86(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_87(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_88(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_89(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_90(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_91(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_92(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
+void *w_QSortFilterProxyModel_93(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QSortFilterProxyModel_c[] = {
-    {&w_QSortFilterProxyModel_82, &describe<void>, 0},
-    {&w_QSortFilterProxyModel_83, &describe<void, QObject *>, 1},
+    {&w_QSortFilterProxyModel_92, &describe<void>, 0},
+    {&w_QSortFilterProxyModel_93, &describe<void, QObject *>, 1},
 };
 const MethodRow QSortFilterProxyModel_m[] = {
     {"metaObject", &w_QSortFilterProxyModel_0, &describe<const QMetaObject *>, 0, false},
@@ -2809,79 +2831,89 @@ const MethodRow QSortFilterProxyModel_m[] = {
     {"mapSelectionToSource", &w_QSortFilterProxyModel_6, &describe<QItemSelection, const QItemSelection &>, 1, false},
     {"mapSelectionFromSource", &w_QSortFilterProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
     {"filterRegularExpression", &w_QSortFilterProxyModel_8, &describe<QRegularExpression>, 0, false},
-    {"filterKeyColumn", &w_QSortFilterProxyModel_9, &describe<int>, 0, false},
-    {"setFilterKeyColumn", &w_QSortFilterProxyModel_10, &describe<void, int>, 1, false},
-    {"filterCaseSensitivity", &w_QSortFilterProxyModel_11, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_12, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_14, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"isSortLocaleAware", &w_QSortFilterProxyModel_15, &describe<bool>, 0, false},
-    {"setSortLocaleAware", &w_QSortFilterProxyModel_16, &describe<void, bool>, 1, false},
-    {"sortColumn", &w_QSortFilterProxyModel_17, &describe<int>, 0, false},
-    {"sortOrder", &w_QSortFilterProxyModel_18, &describe<Qt::SortOrder>, 0, false},
-    {"dynamicSortFilter", &w_QSortFilterProxyModel_19, &describe<bool>, 0, false},
-    {"setDynamicSortFilter", &w_QSortFilterProxyModel_20, &describe<void, bool>, 1, false},
-    {"sortRole", &w_QSortFilterProxyModel_21, &describe<int>, 0, false},
-    {"setSortRole", &w_QSortFilterProxyModel_22, &describe<void, int>, 1, false},
-    {"filterRole", &w_QSortFilterProxyModel_23, &describe<int>, 0, false},
-    {"setFilterRole", &w_QSortFilterProxyModel_24, &describe<void, int>, 1, false},
-    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_25, &describe<bool>, 0, false},
-    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_26, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRows", &w_QSortFilterProxyModel_27, &describe<bool>, 0, false},
-    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_28, &describe<void, bool>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_29, &describe<void, const QString &>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_30, &describe<void, const QRegularExpression &>, 1, false},
-    {"setFilterWildcard", &w_QSortFilterProxyModel_31, &describe<void, const QString &>, 1, false},
-    {"setFilterFixedString", &w_QSortFilterProxyModel_32, &describe<void, const QString &>, 1, false},
-    {"invalidate", &w_QSortFilterProxyModel_33, &describe<void>, 0, false},
-    {"index", &w_QSortFilterProxyModel_34, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QSortFilterProxyModel_35, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QSortFilterProxyModel_36, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QSortFilterProxyModel_37, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"rowCount", &w_QSortFilterProxyModel_38, &describe<int>, 0, false},
-    {"rowCount", &w_QSortFilterProxyModel_39, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QSortFilterProxyModel_40, &describe<int>, 0, false},
-    {"columnCount", &w_QSortFilterProxyModel_41, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QSortFilterProxyModel_42, &describe<bool>, 0, false},
-    {"hasChildren", &w_QSortFilterProxyModel_43, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_44, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_45, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_46, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_47, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QSortFilterProxyModel_48, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QSortFilterProxyModel_49, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_50, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_51, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"mimeData", &w_QSortFilterProxyModel_52, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QSortFilterProxyModel_53, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"insertRows", &w_QSortFilterProxyModel_54, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QSortFilterProxyModel_55, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QSortFilterProxyModel_56, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QSortFilterProxyModel_57, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QSortFilterProxyModel_58, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QSortFilterProxyModel_59, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QSortFilterProxyModel_60, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QSortFilterProxyModel_61, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"fetchMore", &w_QSortFilterProxyModel_62, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QSortFilterProxyModel_63, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QSortFilterProxyModel_64, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"buddy", &w_QSortFilterProxyModel_65, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"match", &w_QSortFilterProxyModel_66, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QSortFilterProxyModel_67, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QSortFilterProxyModel_68, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"span", &w_QSortFilterProxyModel_69, &describe<QSize, const QModelIndex &>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_70, &describe<void, int>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_71, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"mimeTypes", &w_QSortFilterProxyModel_72, &describe<QList<QString>>, 0, false},
-    {"supportedDropActions", &w_QSortFilterProxyModel_73, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_74, &describe<void, bool>, 1, false},
-    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_75, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_76, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_77, &describe<void, bool>, 1, false},
-    {"sortRoleChanged", &w_QSortFilterProxyModel_78, &describe<void, int>, 1, false},
-    {"filterRoleChanged", &w_QSortFilterProxyModel_79, &describe<void, int>, 1, false},
-    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_80, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_81, &describe<void, bool>, 1, false},
+    {"bindableFilterRegularExpression", &w_QSortFilterProxyModel_9, &describe<QRegularExpression>, 0, false},
+    {"filterKeyColumn", &w_QSortFilterProxyModel_10, &describe<int>, 0, false},
+    {"setFilterKeyColumn", &w_QSortFilterProxyModel_11, &describe<void, int>, 1, false},
+    {"bindableFilterKeyColumn", &w_QSortFilterProxyModel_12, &describe<int>, 0, false},
+    {"filterCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_14, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"bindableFilterCaseSensitivity", &w_QSortFilterProxyModel_15, &describe<Qt::CaseSensitivity>, 0, false},
+    {"sortCaseSensitivity", &w_QSortFilterProxyModel_16, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_17, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"bindableSortCaseSensitivity", &w_QSortFilterProxyModel_18, &describe<Qt::CaseSensitivity>, 0, false},
+    {"isSortLocaleAware", &w_QSortFilterProxyModel_19, &describe<bool>, 0, false},
+    {"setSortLocaleAware", &w_QSortFilterProxyModel_20, &describe<void, bool>, 1, false},
+    {"bindableIsSortLocaleAware", &w_QSortFilterProxyModel_21, &describe<bool>, 0, false},
+    {"sortColumn", &w_QSortFilterProxyModel_22, &describe<int>, 0, false},
+    {"sortOrder", &w_QSortFilterProxyModel_23, &describe<Qt::SortOrder>, 0, false},
+    {"dynamicSortFilter", &w_QSortFilterProxyModel_24, &describe<bool>, 0, false},
+    {"setDynamicSortFilter", &w_QSortFilterProxyModel_25, &describe<void, bool>, 1, false},
+    {"bindableDynamicSortFilter", &w_QSortFilterProxyModel_26, &describe<bool>, 0, false},
+    {"sortRole", &w_QSortFilterProxyModel_27, &describe<int>, 0, false},
+    {"setSortRole", &w_QSortFilterProxyModel_28, &describe<void, int>, 1, false},
+    {"bindableSortRole", &w_QSortFilterProxyModel_29, &describe<int>, 0, false},
+    {"filterRole", &w_QSortFilterProxyModel_30, &describe<int>, 0, false},
+    {"setFilterRole", &w_QSortFilterProxyModel_31, &describe<void, int>, 1, false},
+    {"bindableFilterRole", &w_QSortFilterProxyModel_32, &describe<int>, 0, false},
+    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_33, &describe<bool>, 0, false},
+    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_34, &describe<void, bool>, 1, false},
+    {"bindableRecursiveFilteringEnabled", &w_QSortFilterProxyModel_35, &describe<bool>, 0, false},
+    {"autoAcceptChildRows", &w_QSortFilterProxyModel_36, &describe<bool>, 0, false},
+    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_37, &describe<void, bool>, 1, false},
+    {"bindableAutoAcceptChildRows", &w_QSortFilterProxyModel_38, &describe<bool>, 0, false},
+    {"setFilterRegularExpression", &w_QSortFilterProxyModel_39, &describe<void, const QString &>, 1, false},
+    {"setFilterRegularExpression", &w_QSortFilterProxyModel_40, &describe<void, const QRegularExpression &>, 1, false},
+    {"setFilterWildcard", &w_QSortFilterProxyModel_41, &describe<void, const QString &>, 1, false},
+    {"setFilterFixedString", &w_QSortFilterProxyModel_42, &describe<void, const QString &>, 1, false},
+    {"invalidate", &w_QSortFilterProxyModel_43, &describe<void>, 0, false},
+    {"index", &w_QSortFilterProxyModel_44, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QSortFilterProxyModel_45, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QSortFilterProxyModel_46, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"sibling", &w_QSortFilterProxyModel_47, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"rowCount", &w_QSortFilterProxyModel_48, &describe<int>, 0, false},
+    {"rowCount", &w_QSortFilterProxyModel_49, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QSortFilterProxyModel_50, &describe<int>, 0, false},
+    {"columnCount", &w_QSortFilterProxyModel_51, &describe<int, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QSortFilterProxyModel_52, &describe<bool>, 0, false},
+    {"hasChildren", &w_QSortFilterProxyModel_53, &describe<bool, const QModelIndex &>, 1, false},
+    {"data", &w_QSortFilterProxyModel_54, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QSortFilterProxyModel_55, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QSortFilterProxyModel_56, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QSortFilterProxyModel_57, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"headerData", &w_QSortFilterProxyModel_58, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QSortFilterProxyModel_59, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QSortFilterProxyModel_60, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QSortFilterProxyModel_61, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"mimeData", &w_QSortFilterProxyModel_62, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QSortFilterProxyModel_63, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"insertRows", &w_QSortFilterProxyModel_64, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QSortFilterProxyModel_65, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QSortFilterProxyModel_66, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QSortFilterProxyModel_67, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QSortFilterProxyModel_68, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QSortFilterProxyModel_69, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QSortFilterProxyModel_70, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QSortFilterProxyModel_71, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"fetchMore", &w_QSortFilterProxyModel_72, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QSortFilterProxyModel_73, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QSortFilterProxyModel_74, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"buddy", &w_QSortFilterProxyModel_75, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QSortFilterProxyModel_76, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QSortFilterProxyModel_77, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QSortFilterProxyModel_78, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QSortFilterProxyModel_79, &describe<QSize, const QModelIndex &>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_80, &describe<void, int>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_81, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"mimeTypes", &w_QSortFilterProxyModel_82, &describe<QList<QString>>, 0, false},
+    {"supportedDropActions", &w_QSortFilterProxyModel_83, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_84, &describe<void, bool>, 1, false},
+    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_85, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_86, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_87, &describe<void, bool>, 1, false},
+    {"sortRoleChanged", &w_QSortFilterProxyModel_88, &describe<void, int>, 1, false},
+    {"filterRoleChanged", &w_QSortFilterProxyModel_89, &describe<void, int>, 1, false},
+    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_90, &describe<void, bool>, 1, false},
+    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_91, &describe<void, bool>, 1, false},
 };
 Tables QSortFilterProxyModel_tables()
 {
@@ -2981,10 +3013,10 @@ void *w_QStorageInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QStorageInfo_16(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->refresh(); return nullptr; }
 void *w_QStorageInfo_17(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::mountedVolumes()); }
 void *w_QStorageInfo_18(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::root()); }
-void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(); }
-void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QString &>(a[0])); }
-void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QDir &>(a[0])); }
-void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QStorageInfo &>(a[0])); }
+void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(); }
+void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(native<const QString &>(a[0])); }
+void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(native<const QDir &>(a[0])); }
+void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(native<const QStorageInfo &>(a[0])); }
 const ConstructorRow QStorageInfo_c[] = {
     {&w_QStorageInfo_19, &describe<void>, 0},
     {&w_QStorageInfo_20, &describe<void, const QString &>, 1},
@@ -3040,11 +3072,11 @@ public:
     WexelClass_QAbstractConcatenable() : BindingClass("QAbstractConcatenable", QAbstractConcatenable_tables()) {}
 };
 void *w_QStringEncoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringEncoder>(o)->requiredSpace(native<long long>(a[0]))); }
-void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(); }
-void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0])); }
-void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(); }
+void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<QStringConverter::Encoding>(a[0])); }
+void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<const char *>(a[0])); }
+void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
 const ConstructorRow QStringEncoder_c[] = {
     {&w_QStringEncoder_1, &describe<void>, 0},
     {&w_QStringEncoder_2, &describe<void, QStringConverter::Encoding>, 1},
@@ -3074,11 +3106,11 @@ public:
 void *w_QStringDecoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->requiredSpace(native<long long>(a[0]))); }
 void *w_QStringDecoder_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->appendToBuffer(native<QChar *>(a[0]), native<QByteArrayView>(a[1]))); }
 void *w_QStringDecoder_2(void *o, void **a) { (void)o; (void)a; return give(QStringDecoder::decoderForHtml(native<QByteArrayView>(a[0]))); }
-void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(); }
-void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0])); }
-void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<QStringConverter::Encoding>(a[0])); }
+void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(); }
+void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<const char *>(a[0])); }
+void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
 const ConstructorRow QStringDecoder_c[] = {
     {&w_QStringDecoder_3, &describe<void, QStringConverter::Encoding>, 1},
     {&w_QStringDecoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
@@ -3191,9 +3223,9 @@ void *w_QSystemSemaphore_6(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QSystemSemaphore_7(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->release(native<int>(a[0]))); }
 void *w_QSystemSemaphore_8(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->error()); }
 void *w_QSystemSemaphore_9(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->errorString()); }
-void *w_QSystemSemaphore_10(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0])); }
-void *w_QSystemSemaphore_11(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QSystemSemaphore_12(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); }
+void *w_QSystemSemaphore_10(void *o, void **a) { (void)o; (void)a; return make<QSystemSemaphore>(native<const QString &>(a[0])); }
+void *w_QSystemSemaphore_11(void *o, void **a) { (void)o; (void)a; return make<QSystemSemaphore>(native<const QString &>(a[0]), native<int>(a[1])); }
+void *w_QSystemSemaphore_12(void *o, void **a) { (void)o; (void)a; return make<QSystemSemaphore>(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); }
 const ConstructorRow QSystemSemaphore_c[] = {
     {&w_QSystemSemaphore_10, &describe<void, const QString &>, 1},
     {&w_QSystemSemaphore_11, &describe<void, const QString &, int>, 2},
@@ -3261,8 +3293,8 @@ void *w_QTemporaryDir_4(void *o, void **a) { (void)o; (void)a; self<QTemporaryDi
 void *w_QTemporaryDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->remove()); }
 void *w_QTemporaryDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->path()); }
 void *w_QTemporaryDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->filePath(native<const QString &>(a[0]))); }
-void *w_QTemporaryDir_8(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(); }
-void *w_QTemporaryDir_9(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(native<const QString &>(a[0])); }
+void *w_QTemporaryDir_8(void *o, void **a) { (void)o; (void)a; return make<QTemporaryDir>(); }
+void *w_QTemporaryDir_9(void *o, void **a) { (void)o; (void)a; return make<QTemporaryDir>(native<const QString &>(a[0])); }
 const ConstructorRow QTemporaryDir_c[] = {
     {&w_QTemporaryDir_8, &describe<void>, 0},
     {&w_QTemporaryDir_9, &describe<void, const QString &>, 1},
@@ -3380,10 +3412,10 @@ void *w_QTextBoundaryFinder_7(void *o, void **a) { (void)o; (void)a; return give
 void *w_QTextBoundaryFinder_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->toPreviousBoundary()); }
 void *w_QTextBoundaryFinder_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->isAtBoundary()); }
 void *w_QTextBoundaryFinder_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->boundaryReasons()); }
-void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(); }
-void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<const QTextBoundaryFinder &>(a[0])); }
-void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
-void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
+void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(); }
+void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(native<const QTextBoundaryFinder &>(a[0])); }
+void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
+void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
 const ConstructorRow QTextBoundaryFinder_c[] = {
     {&w_QTextBoundaryFinder_11, &describe<void>, 0},
     {&w_QTextBoundaryFinder_12, &describe<void, const QTextBoundaryFinder &>, 1},
@@ -3463,37 +3495,43 @@ void *w_QTimeLine_2(void *o, void **a) { (void)o; (void)a; return give(QTimeLine
 void *w_QTimeLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->state()); }
 void *w_QTimeLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->loopCount()); }
 void *w_QTimeLine_5(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
-void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
-void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
-void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
-void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
-void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
-void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
-void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
-void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
-void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
-void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
-void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
-void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
-void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
-void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
-void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
-void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
-void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
-void *w_QTimeLine_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
+void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableLoopCount().value()); }
+void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
+void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
+void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableDirection().value()); }
+void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
+void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableDuration().value()); }
+void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
+void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
+void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
+void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableUpdateInterval().value()); }
+void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
+void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
+void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableEasingCurve().value()); }
+void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
+void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableCurrentTime().value()); }
+void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
+void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
+void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
+void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
+void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
+void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
+void *w_QTimeLine_32(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
+void *w_QTimeLine_33(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QTimeLine_34(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_35(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
+void *w_QTimeLine_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
+void *w_QTimeLine_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
+void *w_QTimeLine_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QTimeLine_c[] = {
-    {&w_QTimeLine_30, &describe<void>, 0},
-    {&w_QTimeLine_31, &describe<void, int>, 1},
-    {&w_QTimeLine_32, &describe<void, int, QObject *>, 2},
+    {&w_QTimeLine_36, &describe<void>, 0},
+    {&w_QTimeLine_37, &describe<void, int>, 1},
+    {&w_QTimeLine_38, &describe<void, int, QObject *>, 2},
 };
 const MethodRow QTimeLine_m[] = {
     {"metaObject", &w_QTimeLine_0, &describe<const QMetaObject *>, 0, false},
@@ -3502,30 +3540,36 @@ const MethodRow QTimeLine_m[] = {
     {"state", &w_QTimeLine_3, &describe<QTimeLine::State>, 0, false},
     {"loopCount", &w_QTimeLine_4, &describe<int>, 0, false},
     {"setLoopCount", &w_QTimeLine_5, &describe<void, int>, 1, false},
-    {"direction", &w_QTimeLine_6, &describe<QTimeLine::Direction>, 0, false},
-    {"setDirection", &w_QTimeLine_7, &describe<void, QTimeLine::Direction>, 1, false},
-    {"duration", &w_QTimeLine_8, &describe<int>, 0, false},
-    {"setDuration", &w_QTimeLine_9, &describe<void, int>, 1, false},
-    {"startFrame", &w_QTimeLine_10, &describe<int>, 0, false},
-    {"setStartFrame", &w_QTimeLine_11, &describe<void, int>, 1, false},
-    {"endFrame", &w_QTimeLine_12, &describe<int>, 0, false},
-    {"setEndFrame", &w_QTimeLine_13, &describe<void, int>, 1, false},
-    {"setFrameRange", &w_QTimeLine_14, &describe<void, int, int>, 2, false},
-    {"updateInterval", &w_QTimeLine_15, &describe<int>, 0, false},
-    {"setUpdateInterval", &w_QTimeLine_16, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QTimeLine_17, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QTimeLine_18, &describe<void, const QEasingCurve &>, 1, false},
-    {"currentTime", &w_QTimeLine_19, &describe<int>, 0, false},
-    {"currentFrame", &w_QTimeLine_20, &describe<int>, 0, false},
-    {"currentValue", &w_QTimeLine_21, &describe<double>, 0, false},
-    {"frameForTime", &w_QTimeLine_22, &describe<int, int>, 1, false},
-    {"valueForTime", &w_QTimeLine_23, &describe<double, int>, 1, false},
-    {"start", &w_QTimeLine_24, &describe<void>, 0, false},
-    {"resume", &w_QTimeLine_25, &describe<void>, 0, false},
-    {"stop", &w_QTimeLine_26, &describe<void>, 0, false},
-    {"setPaused", &w_QTimeLine_27, &describe<void, bool>, 1, false},
-    {"setCurrentTime", &w_QTimeLine_28, &describe<void, int>, 1, false},
-    {"toggleDirection", &w_QTimeLine_29, &describe<void>, 0, false},
+    {"bindableLoopCount", &w_QTimeLine_6, &describe<int>, 0, false},
+    {"direction", &w_QTimeLine_7, &describe<QTimeLine::Direction>, 0, false},
+    {"setDirection", &w_QTimeLine_8, &describe<void, QTimeLine::Direction>, 1, false},
+    {"bindableDirection", &w_QTimeLine_9, &describe<QTimeLine::Direction>, 0, false},
+    {"duration", &w_QTimeLine_10, &describe<int>, 0, false},
+    {"setDuration", &w_QTimeLine_11, &describe<void, int>, 1, false},
+    {"bindableDuration", &w_QTimeLine_12, &describe<int>, 0, false},
+    {"startFrame", &w_QTimeLine_13, &describe<int>, 0, false},
+    {"setStartFrame", &w_QTimeLine_14, &describe<void, int>, 1, false},
+    {"endFrame", &w_QTimeLine_15, &describe<int>, 0, false},
+    {"setEndFrame", &w_QTimeLine_16, &describe<void, int>, 1, false},
+    {"setFrameRange", &w_QTimeLine_17, &describe<void, int, int>, 2, false},
+    {"updateInterval", &w_QTimeLine_18, &describe<int>, 0, false},
+    {"setUpdateInterval", &w_QTimeLine_19, &describe<void, int>, 1, false},
+    {"bindableUpdateInterval", &w_QTimeLine_20, &describe<int>, 0, false},
+    {"easingCurve", &w_QTimeLine_21, &describe<QEasingCurve>, 0, false},
+    {"setEasingCurve", &w_QTimeLine_22, &describe<void, const QEasingCurve &>, 1, false},
+    {"bindableEasingCurve", &w_QTimeLine_23, &describe<QEasingCurve>, 0, false},
+    {"currentTime", &w_QTimeLine_24, &describe<int>, 0, false},
+    {"bindableCurrentTime", &w_QTimeLine_25, &describe<int>, 0, false},
+    {"currentFrame", &w_QTimeLine_26, &describe<int>, 0, false},
+    {"currentValue", &w_QTimeLine_27, &describe<double>, 0, false},
+    {"frameForTime", &w_QTimeLine_28, &describe<int, int>, 1, false},
+    {"valueForTime", &w_QTimeLine_29, &describe<double, int>, 1, false},
+    {"start", &w_QTimeLine_30, &describe<void>, 0, false},
+    {"resume", &w_QTimeLine_31, &describe<void>, 0, false},
+    {"stop", &w_QTimeLine_32, &describe<void>, 0, false},
+    {"setPaused", &w_QTimeLine_33, &describe<void, bool>, 1, false},
+    {"setCurrentTime", &w_QTimeLine_34, &describe<void, int>, 1, false},
+    {"toggleDirection", &w_QTimeLine_35, &describe<void>, 0, false},
 };
 const Enum::Item QTimeLine_e0[] = {
     {"NotRunning", int(QTimeLine::NotRunning)},
@@ -3579,55 +3623,63 @@ void *w_QTimer_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>
 void *w_QTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QTimer_2(void *o, void **a) { (void)o; (void)a; return give(QTimer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isActive()); }
-void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
-void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
-void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
-void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
-void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
-void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
-void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
-void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
-void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
-void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
-void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
-void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
-void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
-void *w_QTimer_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
+void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableActive().value()); }
+void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
+void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
+void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
+void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableInterval().value()); }
+void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
+void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
+void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
+void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableTimerType().value()); }
+void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
+void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
+void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableSingleShot().value()); }
+void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
+void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
+void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
+void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
+void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
+void *w_QTimer_24(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_25(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_26(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
+void *w_QTimer_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
 const ConstructorRow QTimer_c[] = {
-    {&w_QTimer_23, &describe<void>, 0},
-    {&w_QTimer_24, &describe<void, QObject *>, 1},
+    {&w_QTimer_27, &describe<void>, 0},
+    {&w_QTimer_28, &describe<void, QObject *>, 1},
 };
 const MethodRow QTimer_m[] = {
     {"metaObject", &w_QTimer_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QTimer_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QTimer_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"isActive", &w_QTimer_3, &describe<bool>, 0, false},
-    {"timerId", &w_QTimer_4, &describe<int>, 0, false},
-    {"setInterval", &w_QTimer_5, &describe<void, int>, 1, false},
-    {"interval", &w_QTimer_6, &describe<int>, 0, false},
-    {"remainingTime", &w_QTimer_7, &describe<int>, 0, false},
-    {"setTimerType", &w_QTimer_8, &describe<void, Qt::TimerType>, 1, false},
-    {"timerType", &w_QTimer_9, &describe<Qt::TimerType>, 0, false},
-    {"setSingleShot", &w_QTimer_10, &describe<void, bool>, 1, false},
-    {"isSingleShot", &w_QTimer_11, &describe<bool>, 0, false},
-    {"singleShot", &w_QTimer_12, &describe<void, int, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_13, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_14, &describe<void, int>, 1, false},
-    {"start", &w_QTimer_15, &describe<void>, 0, false},
-    {"stop", &w_QTimer_16, &describe<void>, 0, false},
-    {"setInterval", &w_QTimer_17, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"intervalAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"remainingTimeAsDuration", &w_QTimer_19, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_22, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"bindableActive", &w_QTimer_4, &describe<bool>, 0, false},
+    {"timerId", &w_QTimer_5, &describe<int>, 0, false},
+    {"setInterval", &w_QTimer_6, &describe<void, int>, 1, false},
+    {"interval", &w_QTimer_7, &describe<int>, 0, false},
+    {"bindableInterval", &w_QTimer_8, &describe<int>, 0, false},
+    {"remainingTime", &w_QTimer_9, &describe<int>, 0, false},
+    {"setTimerType", &w_QTimer_10, &describe<void, Qt::TimerType>, 1, false},
+    {"timerType", &w_QTimer_11, &describe<Qt::TimerType>, 0, false},
+    {"bindableTimerType", &w_QTimer_12, &describe<Qt::TimerType>, 0, false},
+    {"setSingleShot", &w_QTimer_13, &describe<void, bool>, 1, false},
+    {"isSingleShot", &w_QTimer_14, &describe<bool>, 0, false},
+    {"bindableSingleShot", &w_QTimer_15, &describe<bool>, 0, false},
+    {"singleShot", &w_QTimer_16, &describe<void, int, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_17, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_18, &describe<void, int>, 1, false},
+    {"start", &w_QTimer_19, &describe<void>, 0, false},
+    {"stop", &w_QTimer_20, &describe<void>, 0, false},
+    {"setInterval", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"intervalAsDuration", &w_QTimer_22, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"remainingTimeAsDuration", &w_QTimer_23, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"singleShot", &w_QTimer_24, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_25, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_26, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
 };
 Tables QTimer_tables()
 {
@@ -3693,13 +3745,13 @@ void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZon
 void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
 void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
 void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
-void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
-void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
-void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
-void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
-void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
+void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(); }
+void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0])); }
+void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<int>(a[0])); }
+void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
+void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
+void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QTimeZone &>(a[0])); }
 const ConstructorRow QTimeZone_c[] = {
     {&w_QTimeZone_34, &describe<void>, 0},
     {&w_QTimeZone_35, &describe<void, const QByteArray &>, 1},
@@ -3778,7 +3830,7 @@ class WexelClass_QTimeZone : public BindingClass
 public:
     WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
 };
-void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return new QTimeZone::OffsetData(); }
+void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return make<QTimeZone::OffsetData>(); }
 const ConstructorRow QTimeZone__OffsetData_c[] = {
     {&w_QTimeZone__OffsetData_0, &describe<void>, 0},
 };
@@ -3986,10 +4038,10 @@ void *w_QUrlQuery_18(void *o, void **a) { (void)o; (void)a; return give(self<QUr
 void *w_QUrlQuery_19(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeAllQueryItems(native<const QString &>(a[0])); return nullptr; }
 void *w_QUrlQuery_20(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryValueDelimiter()); }
 void *w_QUrlQuery_21(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryPairDelimiter()); }
-void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(); }
-void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrl &>(a[0])); }
-void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QString &>(a[0])); }
-void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrlQuery &>(a[0])); }
+void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(); }
+void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(native<const QUrl &>(a[0])); }
+void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(native<const QString &>(a[0])); }
+void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(native<const QUrlQuery &>(a[0])); }
 const ConstructorRow QUrlQuery_c[] = {
     {&w_QUrlQuery_22, &describe<void>, 0},
     {&w_QUrlQuery_23, &describe<void, const QUrl &>, 1},
@@ -4054,7 +4106,7 @@ void *w_QWaitCondition_6(void *o, void **a) { (void)o; (void)a; self<QWaitCondit
 void *w_QWaitCondition_7(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeAll(); return nullptr; }
 void *w_QWaitCondition_8(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_one(); return nullptr; }
 void *w_QWaitCondition_9(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_all(); return nullptr; }
-void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return new QWaitCondition(); }
+void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return make<QWaitCondition>(); }
 const ConstructorRow QWaitCondition_c[] = {
     {&w_QWaitCondition_10, &describe<void>, 0},
 };
@@ -4091,9 +4143,9 @@ void *w_QXmlStreamAttribute_2(void *o, void **a) { (void)o; (void)a; return give
 void *w_QXmlStreamAttribute_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->prefix()); }
 void *w_QXmlStreamAttribute_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->value()); }
 void *w_QXmlStreamAttribute_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->isDefault()); }
-void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(); }
-void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttribute>(); }
+void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttribute>(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttribute>(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QXmlStreamAttribute_c[] = {
     {&w_QXmlStreamAttribute_6, &describe<void>, 0},
     {&w_QXmlStreamAttribute_7, &describe<void, const QString &, const QString &>, 2},
@@ -4133,7 +4185,7 @@ void *w_QXmlStreamAttributes_6(void *o, void **a) { (void)o; (void)a; self<QXmlS
 void *w_QXmlStreamAttributes_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]))); }
 void *w_QXmlStreamAttributes_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<QLatin1String>(a[0]))); }
 void *w_QXmlStreamAttributes_9(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttributes(); }
+void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttributes>(); }
 const ConstructorRow QXmlStreamAttributes_c[] = {
     {&w_QXmlStreamAttributes_10, &describe<void>, 0},
 };
@@ -4167,8 +4219,8 @@ public:
 };
 void *w_QXmlStreamNamespaceDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->prefix()); }
 void *w_QXmlStreamNamespaceDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->namespaceUri()); }
-void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(); }
-void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamNamespaceDeclaration>(); }
+void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamNamespaceDeclaration>(native<const QString &>(a[0]), native<const QString &>(a[1])); }
 const ConstructorRow QXmlStreamNamespaceDeclaration_c[] = {
     {&w_QXmlStreamNamespaceDeclaration_2, &describe<void>, 0},
     {&w_QXmlStreamNamespaceDeclaration_3, &describe<void, const QString &, const QString &>, 2},
@@ -4196,7 +4248,7 @@ public:
 void *w_QXmlStreamNotationDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->name()); }
 void *w_QXmlStreamNotationDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->systemId()); }
 void *w_QXmlStreamNotationDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->publicId()); }
-void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNotationDeclaration(); }
+void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamNotationDeclaration>(); }
 const ConstructorRow QXmlStreamNotationDeclaration_c[] = {
     {&w_QXmlStreamNotationDeclaration_3, &describe<void>, 0},
 };
@@ -4226,7 +4278,7 @@ void *w_QXmlStreamEntityDeclaration_1(void *o, void **a) { (void)o; (void)a; ret
 void *w_QXmlStreamEntityDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->systemId()); }
 void *w_QXmlStreamEntityDeclaration_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->publicId()); }
 void *w_QXmlStreamEntityDeclaration_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->value()); }
-void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return new QXmlStreamEntityDeclaration(); }
+void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamEntityDeclaration>(); }
 const ConstructorRow QXmlStreamEntityDeclaration_c[] = {
     {&w_QXmlStreamEntityDeclaration_5, &describe<void>, 0},
 };
@@ -4330,20 +4382,20 @@ void *w_QXmlStreamReader_54(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QXmlStreamReader_55(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->hasError()); }
 void *w_QXmlStreamReader_56(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityResolver(native<QXmlStreamEntityResolver *>(a[0])); return nullptr; }
 void *w_QXmlStreamReader_57(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityResolver()); }
-void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(); }
-void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<QIODevice *>(a[0])); }
-void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QString &>(a[0])); }
-void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const char *>(a[0])); }
+void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(); }
+void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<const QByteArray &>(a[0])); }
+void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<const QString &>(a[0])); }
+void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<const char *>(a[0])); }
 const ConstructorRow QXmlStreamReader_c[] = {
     {&w_QXmlStreamReader_58, &describe<void>, 0},
-    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1},
+    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1, 0, 1},
     {&w_QXmlStreamReader_60, &describe<void, const QByteArray &>, 1},
     {&w_QXmlStreamReader_61, &describe<void, const QString &>, 1},
     {&w_QXmlStreamReader_62, &describe<void, const char *>, 1},
 };
 const MethodRow QXmlStreamReader_m[] = {
-    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QXmlStreamReader_1, &describe<QIODevice *>, 0, false},
     {"addData", &w_QXmlStreamReader_2, &describe<void, const QByteArray &>, 1, false},
     {"addData", &w_QXmlStreamReader_3, &describe<void, const QString &>, 1, false},
@@ -4493,14 +4545,18 @@ void *w_QXmlStreamWriter_29(void *o, void **a) { (void)o; (void)a; self<QXmlStre
 void *w_QXmlStreamWriter_30(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
 void *w_QXmlStreamWriter_31(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCurrentToken(native<const QXmlStreamReader &>(a[0])); return nullptr; }
 void *w_QXmlStreamWriter_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->hasError()); }
-void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(); }
-void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(); }
+void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamWriter_35(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(native<QByteArray *>(a[0])); }
+void *w_QXmlStreamWriter_36(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(native<QString *>(a[0])); }
 const ConstructorRow QXmlStreamWriter_c[] = {
     {&w_QXmlStreamWriter_33, &describe<void>, 0},
-    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1},
+    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QXmlStreamWriter_35, &describe<void, QByteArray *>, 1, 0, 1},
+    {&w_QXmlStreamWriter_36, &describe<void, QString *>, 1, 0, 1},
 };
 const MethodRow QXmlStreamWriter_m[] = {
-    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QXmlStreamWriter_1, &describe<QIODevice *>, 0, false},
     {"setAutoFormatting", &w_QXmlStreamWriter_2, &describe<void, bool>, 1, false},
     {"autoFormatting", &w_QXmlStreamWriter_3, &describe<bool>, 0, false},

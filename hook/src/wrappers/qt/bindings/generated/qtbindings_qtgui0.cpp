@@ -99,7 +99,7 @@ void *w_QRgba64_18(void *o, void **a) { (void)o; (void)a; return give(self<QRgba
 void *w_QRgba64_19(void *o, void **a) { (void)o; (void)a; return give(self<QRgba64>(o)->toRgb16()); }
 void *w_QRgba64_20(void *o, void **a) { (void)o; (void)a; return give(self<QRgba64>(o)->premultiplied()); }
 void *w_QRgba64_21(void *o, void **a) { (void)o; (void)a; return give(self<QRgba64>(o)->unpremultiplied()); }
-void *w_QRgba64_22(void *o, void **a) { (void)o; (void)a; return new QRgba64(); }
+void *w_QRgba64_22(void *o, void **a) { (void)o; (void)a; return make<QRgba64>(); }
 const ConstructorRow QRgba64_c[] = {
     {&w_QRgba64_22, &describe<void>, 0},
 };
@@ -261,19 +261,19 @@ void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::is
 void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
 void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
 void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(utf8View(a[0]))); }
-void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return new QColor(); }
-void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
-void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
-void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
-void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
-void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
-void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
-void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
-void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
-void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
-void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
+void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return make<QColor>(); }
+void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<Qt::GlobalColor>(a[0])); }
+void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<unsigned int>(a[0])); }
+void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<QRgba64>(a[0])); }
+void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<const QString &>(a[0])); }
+void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<QStringView>(a[0])); }
+void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<const char *>(a[0])); }
+void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<QLatin1String>(a[0])); }
+void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<QColor::Spec>(a[0])); }
+void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
+void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return make<QColor>(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
 const ConstructorRow QColor_c[] = {
     {&w_QColor_108, &describe<void>, 0},
     {&w_QColor_109, &describe<void, Qt::GlobalColor>, 1},
@@ -473,10 +473,10 @@ void *w_QPixelFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QPixelFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QPixelFormat>(o)->byteOrder()); }
 void *w_QPixelFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QPixelFormat>(o)->yuvLayout()); }
 void *w_QPixelFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QPixelFormat>(o)->subEnum()); }
-void *w_QPixelFormat_22(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(); }
-void *w_QPixelFormat_23(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10])); }
-void *w_QPixelFormat_24(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10]), native<QPixelFormat::ByteOrder>(a[11])); }
-void *w_QPixelFormat_25(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10]), native<QPixelFormat::ByteOrder>(a[11]), native<unsigned char>(a[12])); }
+void *w_QPixelFormat_22(void *o, void **a) { (void)o; (void)a; return make<QPixelFormat>(); }
+void *w_QPixelFormat_23(void *o, void **a) { (void)o; (void)a; return make<QPixelFormat>(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10])); }
+void *w_QPixelFormat_24(void *o, void **a) { (void)o; (void)a; return make<QPixelFormat>(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10]), native<QPixelFormat::ByteOrder>(a[11])); }
+void *w_QPixelFormat_25(void *o, void **a) { (void)o; (void)a; return make<QPixelFormat>(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10]), native<QPixelFormat::ByteOrder>(a[11]), native<unsigned char>(a[12])); }
 const ConstructorRow QPixelFormat_c[] = {
     {&w_QPixelFormat_22, &describe<void>, 0},
     {&w_QPixelFormat_23, &describe<void, QPixelFormat::ColorModel, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, QPixelFormat::AlphaUsage, QPixelFormat::AlphaPosition, QPixelFormat::AlphaPremultiplied, QPixelFormat::TypeInterpretation>, 11},
@@ -605,11 +605,11 @@ void *w_QPolygon_15(void *o, void **a) { (void)o; (void)a; return give(self<QPol
 void *w_QPolygon_16(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->subtracted(native<const QPolygon &>(a[0]))); }
 void *w_QPolygon_17(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersects(native<const QPolygon &>(a[0]))); }
 void *w_QPolygon_18(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->toPolygonF()); }
-void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return new QPolygon(); }
-void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QList<QPoint> &>(a[0])); }
-void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return new QPolygon(QList<QPoint>(native<QList<QPoint>>(a[0]))); }
-void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
-void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
+void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return make<QPolygon>(); }
+void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return make<QPolygon>(native<const QList<QPoint> &>(a[0])); }
+void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return make<QPolygon>(QList<QPoint>(native<QList<QPoint>>(a[0]))); }
+void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return make<QPolygon>(native<const QRect &>(a[0])); }
+void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return make<QPolygon>(native<const QRect &>(a[0]), native<bool>(a[1])); }
 const ConstructorRow QPolygon_c[] = {
     {&w_QPolygon_19, &describe<void>, 0},
     {&w_QPolygon_20, &describe<void, const QList<QPoint> &>, 1},
@@ -667,11 +667,11 @@ void *w_QPolygonF_9(void *o, void **a) { (void)o; (void)a; return give(self<QPol
 void *w_QPolygonF_10(void *o, void **a) { (void)o; (void)a; return give(self<QPolygonF>(o)->intersected(native<const QPolygonF &>(a[0]))); }
 void *w_QPolygonF_11(void *o, void **a) { (void)o; (void)a; return give(self<QPolygonF>(o)->subtracted(native<const QPolygonF &>(a[0]))); }
 void *w_QPolygonF_12(void *o, void **a) { (void)o; (void)a; return give(self<QPolygonF>(o)->intersects(native<const QPolygonF &>(a[0]))); }
-void *w_QPolygonF_13(void *o, void **a) { (void)o; (void)a; return new QPolygonF(); }
-void *w_QPolygonF_14(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QList<QPointF> &>(a[0])); }
-void *w_QPolygonF_15(void *o, void **a) { (void)o; (void)a; return new QPolygonF(QList<QPointF>(native<QList<QPointF>>(a[0]))); }
-void *w_QPolygonF_16(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QRectF &>(a[0])); }
-void *w_QPolygonF_17(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QPolygon &>(a[0])); }
+void *w_QPolygonF_13(void *o, void **a) { (void)o; (void)a; return make<QPolygonF>(); }
+void *w_QPolygonF_14(void *o, void **a) { (void)o; (void)a; return make<QPolygonF>(native<const QList<QPointF> &>(a[0])); }
+void *w_QPolygonF_15(void *o, void **a) { (void)o; (void)a; return make<QPolygonF>(QList<QPointF>(native<QList<QPointF>>(a[0]))); }
+void *w_QPolygonF_16(void *o, void **a) { (void)o; (void)a; return make<QPolygonF>(native<const QRectF &>(a[0])); }
+void *w_QPolygonF_17(void *o, void **a) { (void)o; (void)a; return make<QPolygonF>(native<const QPolygon &>(a[0])); }
 const ConstructorRow QPolygonF_c[] = {
     {&w_QPolygonF_13, &describe<void>, 0},
     {&w_QPolygonF_14, &describe<void, const QList<QPointF> &>, 1},
@@ -717,43 +717,47 @@ void *w_QRegion_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegio
 void *w_QRegion_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->cbegin()); }
 void *w_QRegion_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->end()); }
 void *w_QRegion_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->cend()); }
-void *w_QRegion_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QPoint &>(a[0]))); }
-void *w_QRegion_8(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QRect &>(a[0]))); }
-void *w_QRegion_9(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRegion_10(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRegion_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QRegion_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<const QPoint &>(a[0]))); }
-void *w_QRegion_13(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRegion &>(a[0]))); }
-void *w_QRegion_14(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRect &>(a[0]))); }
-void *w_QRegion_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRegion &>(a[0]))); }
-void *w_QRegion_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRect &>(a[0]))); }
-void *w_QRegion_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->subtracted(native<const QRegion &>(a[0]))); }
-void *w_QRegion_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->xored(native<const QRegion &>(a[0]))); }
-void *w_QRegion_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRegion &>(a[0]))); }
-void *w_QRegion_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRect &>(a[0]))); }
-void *w_QRegion_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->boundingRect()); }
-void *w_QRegion_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->rectCount()); }
-void *w_QRegion_23(void *o, void **a) { (void)o; (void)a; return new QRegion(); }
-void *w_QRegion_24(void *o, void **a) { (void)o; (void)a; return new QRegion(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QRegion_25(void *o, void **a) { (void)o; (void)a; return new QRegion(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QRegion::RegionType>(a[4])); }
-void *w_QRegion_26(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRect &>(a[0])); }
-void *w_QRegion_27(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRect &>(a[0]), native<QRegion::RegionType>(a[1])); }
-void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0])); }
-void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
-void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRegion &>(a[0])); }
-void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return new QRegion(QRegion(native<QRegion>(a[0]))); }
-void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QBitmap &>(a[0])); }
+void *w_QRegion_7(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QRegion>(o)->rbegin(), self<QRegion>(o)->rend())); }
+void *w_QRegion_8(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QRegion>(o)->crbegin(), self<QRegion>(o)->crend())); }
+void *w_QRegion_9(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QRegion>(o)->rend().base())); }
+void *w_QRegion_10(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QRegion>(o)->crend().base())); }
+void *w_QRegion_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QPoint &>(a[0]))); }
+void *w_QRegion_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QRect &>(a[0]))); }
+void *w_QRegion_13(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QRegion_14(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QRegion_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QRegion_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<const QPoint &>(a[0]))); }
+void *w_QRegion_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRegion &>(a[0]))); }
+void *w_QRegion_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRect &>(a[0]))); }
+void *w_QRegion_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRegion &>(a[0]))); }
+void *w_QRegion_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRect &>(a[0]))); }
+void *w_QRegion_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->subtracted(native<const QRegion &>(a[0]))); }
+void *w_QRegion_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->xored(native<const QRegion &>(a[0]))); }
+void *w_QRegion_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRegion &>(a[0]))); }
+void *w_QRegion_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRect &>(a[0]))); }
+void *w_QRegion_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->boundingRect()); }
+void *w_QRegion_26(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->rectCount()); }
+void *w_QRegion_27(void *o, void **a) { (void)o; (void)a; return make<QRegion>(); }
+void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QRegion::RegionType>(a[4])); }
+void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRect &>(a[0])); }
+void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRect &>(a[0]), native<QRegion::RegionType>(a[1])); }
+void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QPolygon &>(a[0])); }
+void *w_QRegion_33(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
+void *w_QRegion_34(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRegion &>(a[0])); }
+void *w_QRegion_35(void *o, void **a) { (void)o; (void)a; return make<QRegion>(QRegion(native<QRegion>(a[0]))); }
+void *w_QRegion_36(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QBitmap &>(a[0])); }
 const ConstructorRow QRegion_c[] = {
-    {&w_QRegion_23, &describe<void>, 0},
-    {&w_QRegion_24, &describe<void, int, int, int, int>, 4},
-    {&w_QRegion_25, &describe<void, int, int, int, int, QRegion::RegionType>, 5},
-    {&w_QRegion_26, &describe<void, const QRect &>, 1},
-    {&w_QRegion_27, &describe<void, const QRect &, QRegion::RegionType>, 2},
-    {&w_QRegion_28, &describe<void, const QPolygon &>, 1},
-    {&w_QRegion_29, &describe<void, const QPolygon &, Qt::FillRule>, 2},
-    {&w_QRegion_30, &describe<void, const QRegion &>, 1},
-    {&w_QRegion_31, &describe<void, QRegion>, 1},
-    {&w_QRegion_32, &describe<void, const QBitmap &>, 1},
+    {&w_QRegion_27, &describe<void>, 0},
+    {&w_QRegion_28, &describe<void, int, int, int, int>, 4},
+    {&w_QRegion_29, &describe<void, int, int, int, int, QRegion::RegionType>, 5},
+    {&w_QRegion_30, &describe<void, const QRect &>, 1},
+    {&w_QRegion_31, &describe<void, const QRect &, QRegion::RegionType>, 2},
+    {&w_QRegion_32, &describe<void, const QPolygon &>, 1},
+    {&w_QRegion_33, &describe<void, const QPolygon &, Qt::FillRule>, 2},
+    {&w_QRegion_34, &describe<void, const QRegion &>, 1},
+    {&w_QRegion_35, &describe<void, QRegion>, 1},
+    {&w_QRegion_36, &describe<void, const QBitmap &>, 1},
 };
 const MethodRow QRegion_m[] = {
     {"swap", &w_QRegion_0, &describe<void, QRegion &>, 1, false},
@@ -763,22 +767,26 @@ const MethodRow QRegion_m[] = {
     {"cbegin", &w_QRegion_4, &describe<const QRect *>, 0, false},
     {"end", &w_QRegion_5, &describe<const QRect *>, 0, false},
     {"cend", &w_QRegion_6, &describe<const QRect *>, 0, false},
-    {"contains", &w_QRegion_7, &describe<bool, const QPoint &>, 1, false},
-    {"contains", &w_QRegion_8, &describe<bool, const QRect &>, 1, false},
-    {"translate", &w_QRegion_9, &describe<void, int, int>, 2, false},
-    {"translate", &w_QRegion_10, &describe<void, const QPoint &>, 1, false},
-    {"translated", &w_QRegion_11, &describe<QRegion, int, int>, 2, false},
-    {"translated", &w_QRegion_12, &describe<QRegion, const QPoint &>, 1, false},
-    {"united", &w_QRegion_13, &describe<QRegion, const QRegion &>, 1, false},
-    {"united", &w_QRegion_14, &describe<QRegion, const QRect &>, 1, false},
-    {"intersected", &w_QRegion_15, &describe<QRegion, const QRegion &>, 1, false},
-    {"intersected", &w_QRegion_16, &describe<QRegion, const QRect &>, 1, false},
-    {"subtracted", &w_QRegion_17, &describe<QRegion, const QRegion &>, 1, false},
-    {"xored", &w_QRegion_18, &describe<QRegion, const QRegion &>, 1, false},
-    {"intersects", &w_QRegion_19, &describe<bool, const QRegion &>, 1, false},
-    {"intersects", &w_QRegion_20, &describe<bool, const QRect &>, 1, false},
-    {"boundingRect", &w_QRegion_21, &describe<QRect>, 0, false},
-    {"rectCount", &w_QRegion_22, &describe<int>, 0, false},
+    {"rbegin", &w_QRegion_7, &describe<QRect>, 0, false},
+    {"crbegin", &w_QRegion_8, &describe<QRect>, 0, false},
+    {"rend", &w_QRegion_9, &describe<const void *>, 0, false},
+    {"crend", &w_QRegion_10, &describe<const void *>, 0, false},
+    {"contains", &w_QRegion_11, &describe<bool, const QPoint &>, 1, false},
+    {"contains", &w_QRegion_12, &describe<bool, const QRect &>, 1, false},
+    {"translate", &w_QRegion_13, &describe<void, int, int>, 2, false},
+    {"translate", &w_QRegion_14, &describe<void, const QPoint &>, 1, false},
+    {"translated", &w_QRegion_15, &describe<QRegion, int, int>, 2, false},
+    {"translated", &w_QRegion_16, &describe<QRegion, const QPoint &>, 1, false},
+    {"united", &w_QRegion_17, &describe<QRegion, const QRegion &>, 1, false},
+    {"united", &w_QRegion_18, &describe<QRegion, const QRect &>, 1, false},
+    {"intersected", &w_QRegion_19, &describe<QRegion, const QRegion &>, 1, false},
+    {"intersected", &w_QRegion_20, &describe<QRegion, const QRect &>, 1, false},
+    {"subtracted", &w_QRegion_21, &describe<QRegion, const QRegion &>, 1, false},
+    {"xored", &w_QRegion_22, &describe<QRegion, const QRegion &>, 1, false},
+    {"intersects", &w_QRegion_23, &describe<bool, const QRegion &>, 1, false},
+    {"intersects", &w_QRegion_24, &describe<bool, const QRect &>, 1, false},
+    {"boundingRect", &w_QRegion_25, &describe<QRect>, 0, false},
+    {"rectCount", &w_QRegion_26, &describe<int>, 0, false},
 };
 const Enum::Item QRegion_e0[] = {
     {"Rectangle", int(QRegion::Rectangle)},
@@ -853,11 +861,11 @@ void *w_QTransform_44(void *o, void **a) { (void)o; (void)a; return give(self<QT
 void *w_QTransform_45(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRectF &>(a[0]))); }
 void *w_QTransform_46(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromTranslate(native<double>(a[0]), native<double>(a[1]))); }
 void *w_QTransform_47(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromScale(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_48(void *o, void **a) { (void)o; (void)a; return new QTransform(); }
-void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
-void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
-void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return new QTransform(QTransform(native<QTransform>(a[0]))); }
-void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
+void *w_QTransform_48(void *o, void **a) { (void)o; (void)a; return make<QTransform>(); }
+void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return make<QTransform>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
+void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return make<QTransform>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
+void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return make<QTransform>(QTransform(native<QTransform>(a[0]))); }
+void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return make<QTransform>(native<const QTransform &>(a[0])); }
 const ConstructorRow QTransform_c[] = {
     {&w_QTransform_48, &describe<void>, 0},
     {&w_QTransform_49, &describe<void, double, double, double, double, double, double, double, double, double>, 9},
@@ -1084,13 +1092,13 @@ void *w_QImage_136(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setTe
 void *w_QImage_137(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
 void *w_QImage_138(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
 void *w_QImage_139(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
-void *w_QImage_140(void *o, void **a) { (void)o; (void)a; return new QImage(); }
-void *w_QImage_141(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
-void *w_QImage_142(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
-void *w_QImage_143(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
-void *w_QImage_144(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QImage_145(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
-void *w_QImage_146(void *o, void **a) { (void)o; (void)a; return new QImage(QImage(native<QImage>(a[0]))); }
+void *w_QImage_140(void *o, void **a) { (void)o; (void)a; return make<QImage>(); }
+void *w_QImage_141(void *o, void **a) { (void)o; (void)a; return make<QImage>(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
+void *w_QImage_142(void *o, void **a) { (void)o; (void)a; return make<QImage>(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
+void *w_QImage_143(void *o, void **a) { (void)o; (void)a; return make<QImage>(native<const QString &>(a[0])); }
+void *w_QImage_144(void *o, void **a) { (void)o; (void)a; return make<QImage>(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QImage_145(void *o, void **a) { (void)o; (void)a; return make<QImage>(native<const QImage &>(a[0])); }
+void *w_QImage_146(void *o, void **a) { (void)o; (void)a; return make<QImage>(QImage(native<QImage>(a[0]))); }
 const ConstructorRow QImage_c[] = {
     {&w_QImage_140, &describe<void>, 0},
     {&w_QImage_141, &describe<void, const QSize &, QImage::Format>, 2},
@@ -1354,14 +1362,14 @@ void *w_QPixmap_67(void *o, void **a) { (void)o; (void)a; return give(self<QPixm
 void *w_QPixmap_68(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->detach(); return nullptr; }
 void *w_QPixmap_69(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isQBitmap()); }
 void *w_QPixmap_70(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->paintEngine()); }
-void *w_QPixmap_71(void *o, void **a) { (void)o; (void)a; return new QPixmap(); }
-void *w_QPixmap_72(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QPixmap_73(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QSize &>(a[0])); }
-void *w_QPixmap_74(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0])); }
-void *w_QPixmap_75(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QPixmap_76(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2])); }
-void *w_QPixmap_77(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QPixmap &>(a[0])); }
-void *w_QPixmap_78(void *o, void **a) { (void)o; (void)a; return new QPixmap(QPixmap(native<QPixmap>(a[0]))); }
+void *w_QPixmap_71(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(); }
+void *w_QPixmap_72(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QPixmap_73(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(native<const QSize &>(a[0])); }
+void *w_QPixmap_74(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(native<const QString &>(a[0])); }
+void *w_QPixmap_75(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QPixmap_76(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2])); }
+void *w_QPixmap_77(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(native<const QPixmap &>(a[0])); }
+void *w_QPixmap_78(void *o, void **a) { (void)o; (void)a; return make<QPixmap>(QPixmap(native<QPixmap>(a[0]))); }
 const ConstructorRow QPixmap_c[] = {
     {&w_QPixmap_71, &describe<void>, 0},
     {&w_QPixmap_72, &describe<void, int, int>, 2},
@@ -1522,11 +1530,11 @@ void *w_QIcon_48(void *o, void **a) { (void)o; (void)a; return give(QIcon::theme
 void *w_QIcon_49(void *o, void **a) { (void)o; (void)a; QIcon::setThemeName(native<const QString &>(a[0])); return nullptr; }
 void *w_QIcon_50(void *o, void **a) { (void)o; (void)a; return give(QIcon::fallbackThemeName()); }
 void *w_QIcon_51(void *o, void **a) { (void)o; (void)a; QIcon::setFallbackThemeName(native<const QString &>(a[0])); return nullptr; }
-void *w_QIcon_52(void *o, void **a) { (void)o; (void)a; return new QIcon(); }
-void *w_QIcon_53(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QPixmap &>(a[0])); }
-void *w_QIcon_54(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QIcon &>(a[0])); }
-void *w_QIcon_55(void *o, void **a) { (void)o; (void)a; return new QIcon(QIcon(native<QIcon>(a[0]))); }
-void *w_QIcon_56(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QString &>(a[0])); }
+void *w_QIcon_52(void *o, void **a) { (void)o; (void)a; return make<QIcon>(); }
+void *w_QIcon_53(void *o, void **a) { (void)o; (void)a; return make<QIcon>(native<const QPixmap &>(a[0])); }
+void *w_QIcon_54(void *o, void **a) { (void)o; (void)a; return make<QIcon>(native<const QIcon &>(a[0])); }
+void *w_QIcon_55(void *o, void **a) { (void)o; (void)a; return make<QIcon>(QIcon(native<QIcon>(a[0]))); }
+void *w_QIcon_56(void *o, void **a) { (void)o; (void)a; return make<QIcon>(native<const QString &>(a[0])); }
 const ConstructorRow QIcon_c[] = {
     {&w_QIcon_52, &describe<void>, 0},
     {&w_QIcon_53, &describe<void, const QPixmap &>, 1},
@@ -1624,7 +1632,7 @@ void *w_QAbstractFileIconProvider_1(void *o, void **a) { (void)o; (void)a; retur
 void *w_QAbstractFileIconProvider_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractFileIconProvider>(o)->type(native<const QFileInfo &>(a[0]))); }
 void *w_QAbstractFileIconProvider_3(void *o, void **a) { (void)o; (void)a; self<QAbstractFileIconProvider>(o)->setOptions(native<QFlags<QAbstractFileIconProvider::Option>>(a[0])); return nullptr; }
 void *w_QAbstractFileIconProvider_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractFileIconProvider>(o)->options()); }
-void *w_QAbstractFileIconProvider_5(void *o, void **a) { (void)o; (void)a; return new QAbstractFileIconProvider(); }
+void *w_QAbstractFileIconProvider_5(void *o, void **a) { (void)o; (void)a; return make<QAbstractFileIconProvider>(); }
 const ConstructorRow QAbstractFileIconProvider_c[] = {
     {&w_QAbstractFileIconProvider_5, &describe<void>, 0},
 };
@@ -1692,12 +1700,12 @@ void *w_QVector2D_12(void *o, void **a) { (void)o; (void)a; return give(self<QVe
 void *w_QVector2D_13(void *o, void **a) { (void)o; (void)a; return give(self<QVector2D>(o)->toVector4D()); }
 void *w_QVector2D_14(void *o, void **a) { (void)o; (void)a; return give(self<QVector2D>(o)->toPoint()); }
 void *w_QVector2D_15(void *o, void **a) { (void)o; (void)a; return give(self<QVector2D>(o)->toPointF()); }
-void *w_QVector2D_16(void *o, void **a) { (void)o; (void)a; return new QVector2D(); }
-void *w_QVector2D_17(void *o, void **a) { (void)o; (void)a; return new QVector2D(native<float>(a[0]), native<float>(a[1])); }
-void *w_QVector2D_18(void *o, void **a) { (void)o; (void)a; return new QVector2D(native<QPoint>(a[0])); }
-void *w_QVector2D_19(void *o, void **a) { (void)o; (void)a; return new QVector2D(native<QPointF>(a[0])); }
-void *w_QVector2D_20(void *o, void **a) { (void)o; (void)a; return new QVector2D(native<QVector3D>(a[0])); }
-void *w_QVector2D_21(void *o, void **a) { (void)o; (void)a; return new QVector2D(native<QVector4D>(a[0])); }
+void *w_QVector2D_16(void *o, void **a) { (void)o; (void)a; return make<QVector2D>(); }
+void *w_QVector2D_17(void *o, void **a) { (void)o; (void)a; return make<QVector2D>(native<float>(a[0]), native<float>(a[1])); }
+void *w_QVector2D_18(void *o, void **a) { (void)o; (void)a; return make<QVector2D>(native<QPoint>(a[0])); }
+void *w_QVector2D_19(void *o, void **a) { (void)o; (void)a; return make<QVector2D>(native<QPointF>(a[0])); }
+void *w_QVector2D_20(void *o, void **a) { (void)o; (void)a; return make<QVector2D>(native<QVector3D>(a[0])); }
+void *w_QVector2D_21(void *o, void **a) { (void)o; (void)a; return make<QVector2D>(native<QVector4D>(a[0])); }
 const ConstructorRow QVector2D_c[] = {
     {&w_QVector2D_16, &describe<void>, 0},
     {&w_QVector2D_17, &describe<void, float, float>, 2},
@@ -1774,13 +1782,13 @@ void *w_QVector3D_21(void *o, void **a) { (void)o; (void)a; return give(self<QVe
 void *w_QVector3D_22(void *o, void **a) { (void)o; (void)a; return give(self<QVector3D>(o)->toVector4D()); }
 void *w_QVector3D_23(void *o, void **a) { (void)o; (void)a; return give(self<QVector3D>(o)->toPoint()); }
 void *w_QVector3D_24(void *o, void **a) { (void)o; (void)a; return give(self<QVector3D>(o)->toPointF()); }
-void *w_QVector3D_25(void *o, void **a) { (void)o; (void)a; return new QVector3D(); }
-void *w_QVector3D_26(void *o, void **a) { (void)o; (void)a; return new QVector3D(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); }
-void *w_QVector3D_27(void *o, void **a) { (void)o; (void)a; return new QVector3D(native<QPoint>(a[0])); }
-void *w_QVector3D_28(void *o, void **a) { (void)o; (void)a; return new QVector3D(native<QPointF>(a[0])); }
-void *w_QVector3D_29(void *o, void **a) { (void)o; (void)a; return new QVector3D(native<QVector2D>(a[0])); }
-void *w_QVector3D_30(void *o, void **a) { (void)o; (void)a; return new QVector3D(native<QVector2D>(a[0]), native<float>(a[1])); }
-void *w_QVector3D_31(void *o, void **a) { (void)o; (void)a; return new QVector3D(native<QVector4D>(a[0])); }
+void *w_QVector3D_25(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(); }
+void *w_QVector3D_26(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); }
+void *w_QVector3D_27(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(native<QPoint>(a[0])); }
+void *w_QVector3D_28(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(native<QPointF>(a[0])); }
+void *w_QVector3D_29(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(native<QVector2D>(a[0])); }
+void *w_QVector3D_30(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(native<QVector2D>(a[0]), native<float>(a[1])); }
+void *w_QVector3D_31(void *o, void **a) { (void)o; (void)a; return make<QVector3D>(native<QVector4D>(a[0])); }
 const ConstructorRow QVector3D_c[] = {
     {&w_QVector3D_25, &describe<void>, 0},
     {&w_QVector3D_26, &describe<void, float, float, float>, 3},
@@ -1863,14 +1871,14 @@ void *w_QVector4D_16(void *o, void **a) { (void)o; (void)a; return give(self<QVe
 void *w_QVector4D_17(void *o, void **a) { (void)o; (void)a; return give(self<QVector4D>(o)->toVector3DAffine()); }
 void *w_QVector4D_18(void *o, void **a) { (void)o; (void)a; return give(self<QVector4D>(o)->toPoint()); }
 void *w_QVector4D_19(void *o, void **a) { (void)o; (void)a; return give(self<QVector4D>(o)->toPointF()); }
-void *w_QVector4D_20(void *o, void **a) { (void)o; (void)a; return new QVector4D(); }
-void *w_QVector4D_21(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); }
-void *w_QVector4D_22(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<QPoint>(a[0])); }
-void *w_QVector4D_23(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<QPointF>(a[0])); }
-void *w_QVector4D_24(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<QVector2D>(a[0])); }
-void *w_QVector4D_25(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<QVector2D>(a[0]), native<float>(a[1]), native<float>(a[2])); }
-void *w_QVector4D_26(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<QVector3D>(a[0])); }
-void *w_QVector4D_27(void *o, void **a) { (void)o; (void)a; return new QVector4D(native<QVector3D>(a[0]), native<float>(a[1])); }
+void *w_QVector4D_20(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(); }
+void *w_QVector4D_21(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); }
+void *w_QVector4D_22(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<QPoint>(a[0])); }
+void *w_QVector4D_23(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<QPointF>(a[0])); }
+void *w_QVector4D_24(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<QVector2D>(a[0])); }
+void *w_QVector4D_25(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<QVector2D>(a[0]), native<float>(a[1]), native<float>(a[2])); }
+void *w_QVector4D_26(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<QVector3D>(a[0])); }
+void *w_QVector4D_27(void *o, void **a) { (void)o; (void)a; return make<QVector4D>(native<QVector3D>(a[0]), native<float>(a[1])); }
 const ConstructorRow QVector4D_c[] = {
     {&w_QVector4D_20, &describe<void>, 0},
     {&w_QVector4D_21, &describe<void, float, float, float, float>, 4},
@@ -2164,7 +2172,7 @@ public:
 void *w_QPointingDeviceUniqueId_0(void *o, void **a) { (void)o; (void)a; return give(QPointingDeviceUniqueId::fromNumericId(native<long long>(a[0]))); }
 void *w_QPointingDeviceUniqueId_1(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDeviceUniqueId>(o)->isValid()); }
 void *w_QPointingDeviceUniqueId_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDeviceUniqueId>(o)->numericId()); }
-void *w_QPointingDeviceUniqueId_3(void *o, void **a) { (void)o; (void)a; return new QPointingDeviceUniqueId(); }
+void *w_QPointingDeviceUniqueId_3(void *o, void **a) { (void)o; (void)a; return make<QPointingDeviceUniqueId>(); }
 const ConstructorRow QPointingDeviceUniqueId_c[] = {
     {&w_QPointingDeviceUniqueId_3, &describe<void>, 0},
 };
@@ -2297,12 +2305,12 @@ void *w_QEventPoint_24(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QEventPoint_25(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->isAccepted()); }
 void *w_QEventPoint_26(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(); return nullptr; }
 void *w_QEventPoint_27(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
-void *w_QEventPoint_28(void *o, void **a) { (void)o; (void)a; return new QEventPoint(); }
-void *w_QEventPoint_29(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0])); }
-void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
-void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
-void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<const QEventPoint &>(a[0])); }
-void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return new QEventPoint(QEventPoint(native<QEventPoint>(a[0]))); }
+void *w_QEventPoint_28(void *o, void **a) { (void)o; (void)a; return make<QEventPoint>(); }
+void *w_QEventPoint_29(void *o, void **a) { (void)o; (void)a; return make<QEventPoint>(native<int>(a[0])); }
+void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return make<QEventPoint>(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
+void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return make<QEventPoint>(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
+void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return make<QEventPoint>(native<const QEventPoint &>(a[0])); }
+void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return make<QEventPoint>(QEventPoint(native<QEventPoint>(a[0]))); }
 const ConstructorRow QEventPoint_c[] = {
     {&w_QEventPoint_28, &describe<void>, 0},
     {&w_QEventPoint_29, &describe<void, int>, 1},
@@ -2410,19 +2418,19 @@ void *w_QKeySequence_11(void *o, void **a) { (void)o; (void)a; return give(QKeyS
 void *w_QKeySequence_12(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::keyBindings(native<QKeySequence::StandardKey>(a[0]))); }
 void *w_QKeySequence_13(void *o, void **a) { (void)o; (void)a; self<QKeySequence>(o)->swap(native<QKeySequence &>(a[0])); return nullptr; }
 void *w_QKeySequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->isDetached()); }
-void *w_QKeySequence_15(void *o, void **a) { (void)o; (void)a; return new QKeySequence(); }
-void *w_QKeySequence_16(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QString &>(a[0])); }
-void *w_QKeySequence_17(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1])); }
-void *w_QKeySequence_18(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0])); }
-void *w_QKeySequence_19(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1])); }
-void *w_QKeySequence_20(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QKeySequence_21(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QKeySequence_22(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0])); }
-void *w_QKeySequence_23(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1])); }
-void *w_QKeySequence_24(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2])); }
-void *w_QKeySequence_25(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2]), native<QKeyCombination>(a[3])); }
-void *w_QKeySequence_26(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QKeySequence &>(a[0])); }
-void *w_QKeySequence_27(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeySequence::StandardKey>(a[0])); }
+void *w_QKeySequence_15(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(); }
+void *w_QKeySequence_16(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<const QString &>(a[0])); }
+void *w_QKeySequence_17(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1])); }
+void *w_QKeySequence_18(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<int>(a[0])); }
+void *w_QKeySequence_19(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QKeySequence_20(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QKeySequence_21(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QKeySequence_22(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<QKeyCombination>(a[0])); }
+void *w_QKeySequence_23(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1])); }
+void *w_QKeySequence_24(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2])); }
+void *w_QKeySequence_25(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2]), native<QKeyCombination>(a[3])); }
+void *w_QKeySequence_26(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<const QKeySequence &>(a[0])); }
+void *w_QKeySequence_27(void *o, void **a) { (void)o; (void)a; return make<QKeySequence>(native<QKeySequence::StandardKey>(a[0])); }
 const ConstructorRow QKeySequence_c[] = {
     {&w_QKeySequence_15, &describe<void>, 0},
     {&w_QKeySequence_16, &describe<void, const QString &>, 1},
@@ -2495,8 +2503,8 @@ void *w_QInputEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QI
 void *w_QInputEvent_4(void *o, void **a) { (void)o; (void)a; self<QInputEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
 void *w_QInputEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QInputEvent>(o)->timestamp()); }
 void *w_QInputEvent_6(void *o, void **a) { (void)o; (void)a; self<QInputEvent>(o)->setTimestamp(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QInputEvent_7(void *o, void **a) { (void)o; (void)a; return new QInputEvent(native<QEvent::Type>(a[0]), native<const QInputDevice *>(a[1])); }
-void *w_QInputEvent_8(void *o, void **a) { (void)o; (void)a; return new QInputEvent(native<QEvent::Type>(a[0]), native<const QInputDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
+void *w_QInputEvent_7(void *o, void **a) { (void)o; (void)a; return make<QInputEvent>(native<QEvent::Type>(a[0]), native<const QInputDevice *>(a[1])); }
+void *w_QInputEvent_8(void *o, void **a) { (void)o; (void)a; return make<QInputEvent>(native<QEvent::Type>(a[0]), native<const QInputDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
 const ConstructorRow QInputEvent_c[] = {
     {&w_QInputEvent_7, &describe<void, QEvent::Type, const QInputDevice *>, 2},
     {&w_QInputEvent_8, &describe<void, QEvent::Type, const QInputDevice *, QFlags<Qt::KeyboardModifier>>, 3},
@@ -2554,9 +2562,9 @@ void *w_QPointerEvent_15(void *o, void **a) { (void)o; (void)a; self<QPointerEve
 void *w_QPointerEvent_16(void *o, void **a) { (void)o; (void)a; self<QPointerEvent>(o)->clearPassiveGrabbers(native<const QEventPoint &>(a[0])); return nullptr; }
 void *w_QPointerEvent_17(void *o, void **a) { (void)o; (void)a; return give(self<QPointerEvent>(o)->addPassiveGrabber(native<const QEventPoint &>(a[0]), native<QObject *>(a[1]))); }
 void *w_QPointerEvent_18(void *o, void **a) { (void)o; (void)a; return give(self<QPointerEvent>(o)->removePassiveGrabber(native<const QEventPoint &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QPointerEvent_19(void *o, void **a) { (void)o; (void)a; return new QPointerEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1])); }
-void *w_QPointerEvent_20(void *o, void **a) { (void)o; (void)a; return new QPointerEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
-void *w_QPointerEvent_21(void *o, void **a) { (void)o; (void)a; return new QPointerEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QList<QEventPoint> &>(a[3])); }
+void *w_QPointerEvent_19(void *o, void **a) { (void)o; (void)a; return make<QPointerEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1])); }
+void *w_QPointerEvent_20(void *o, void **a) { (void)o; (void)a; return make<QPointerEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
+void *w_QPointerEvent_21(void *o, void **a) { (void)o; (void)a; return make<QPointerEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QList<QEventPoint> &>(a[3])); }
 const ConstructorRow QPointerEvent_c[] = {
     {&w_QPointerEvent_19, &describe<void, QEvent::Type, const QPointingDevice *>, 2},
     {&w_QPointerEvent_20, &describe<void, QEvent::Type, const QPointingDevice *, QFlags<Qt::KeyboardModifier>>, 3},
@@ -2647,8 +2655,8 @@ public:
     WexelPropertyDelegate_QSinglePointEvent() : BindingPropertyDelegate("QSinglePointEvent", WEXEL_ROWS(QSinglePointEvent_p)) {}
 };
 void *w_QEnterEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QEnterEvent>(o)->clone()); }
-void *w_QEnterEvent_1(void *o, void **a) { (void)o; (void)a; return new QEnterEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); }
-void *w_QEnterEvent_2(void *o, void **a) { (void)o; (void)a; return new QEnterEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointingDevice *>(a[3])); }
+void *w_QEnterEvent_1(void *o, void **a) { (void)o; (void)a; return make<QEnterEvent>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); }
+void *w_QEnterEvent_2(void *o, void **a) { (void)o; (void)a; return make<QEnterEvent>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointingDevice *>(a[3])); }
 const ConstructorRow QEnterEvent_c[] = {
     {&w_QEnterEvent_1, &describe<void, const QPointF &, const QPointF &, const QPointF &>, 3},
     {&w_QEnterEvent_2, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointingDevice *>, 4},
@@ -2676,12 +2684,12 @@ void *w_QMouseEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QM
 void *w_QMouseEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QMouseEvent>(o)->pos()); }
 void *w_QMouseEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QMouseEvent>(o)->source()); }
 void *w_QMouseEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QMouseEvent>(o)->flags()); }
-void *w_QMouseEvent_4(void *o, void **a) { (void)o; (void)a; return new QMouseEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<Qt::MouseButton>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5])); }
-void *w_QMouseEvent_5(void *o, void **a) { (void)o; (void)a; return new QMouseEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<Qt::MouseButton>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<const QPointingDevice *>(a[6])); }
-void *w_QMouseEvent_6(void *o, void **a) { (void)o; (void)a; return new QMouseEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6])); }
-void *w_QMouseEvent_7(void *o, void **a) { (void)o; (void)a; return new QMouseEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6]), native<const QPointingDevice *>(a[7])); }
-void *w_QMouseEvent_8(void *o, void **a) { (void)o; (void)a; return new QMouseEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6]), native<Qt::MouseEventSource>(a[7])); }
-void *w_QMouseEvent_9(void *o, void **a) { (void)o; (void)a; return new QMouseEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6]), native<Qt::MouseEventSource>(a[7]), native<const QPointingDevice *>(a[8])); }
+void *w_QMouseEvent_4(void *o, void **a) { (void)o; (void)a; return make<QMouseEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<Qt::MouseButton>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5])); }
+void *w_QMouseEvent_5(void *o, void **a) { (void)o; (void)a; return make<QMouseEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<Qt::MouseButton>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<const QPointingDevice *>(a[6])); }
+void *w_QMouseEvent_6(void *o, void **a) { (void)o; (void)a; return make<QMouseEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6])); }
+void *w_QMouseEvent_7(void *o, void **a) { (void)o; (void)a; return make<QMouseEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6]), native<const QPointingDevice *>(a[7])); }
+void *w_QMouseEvent_8(void *o, void **a) { (void)o; (void)a; return make<QMouseEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6]), native<Qt::MouseEventSource>(a[7])); }
+void *w_QMouseEvent_9(void *o, void **a) { (void)o; (void)a; return make<QMouseEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<Qt::MouseButton>(a[4]), native<QFlags<Qt::MouseButton>>(a[5]), native<QFlags<Qt::KeyboardModifier>>(a[6]), native<Qt::MouseEventSource>(a[7]), native<const QPointingDevice *>(a[8])); }
 const ConstructorRow QMouseEvent_c[] = {
     {&w_QMouseEvent_4, &describe<void, QEvent::Type, const QPointF &, const QPointF &, Qt::MouseButton, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>>, 6},
     {&w_QMouseEvent_5, &describe<void, QEvent::Type, const QPointF &, const QPointF &, Qt::MouseButton, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, const QPointingDevice *>, 7},
@@ -2716,9 +2724,9 @@ void *w_QHoverEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QH
 void *w_QHoverEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QHoverEvent>(o)->isUpdateEvent()); }
 void *w_QHoverEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QHoverEvent>(o)->oldPos()); }
 void *w_QHoverEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QHoverEvent>(o)->oldPosF()); }
-void *w_QHoverEvent_4(void *o, void **a) { (void)o; (void)a; return new QHoverEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
-void *w_QHoverEvent_5(void *o, void **a) { (void)o; (void)a; return new QHoverEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
-void *w_QHoverEvent_6(void *o, void **a) { (void)o; (void)a; return new QHoverEvent(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4]), native<const QPointingDevice *>(a[5])); }
+void *w_QHoverEvent_4(void *o, void **a) { (void)o; (void)a; return make<QHoverEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
+void *w_QHoverEvent_5(void *o, void **a) { (void)o; (void)a; return make<QHoverEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
+void *w_QHoverEvent_6(void *o, void **a) { (void)o; (void)a; return make<QHoverEvent>(native<QEvent::Type>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4]), native<const QPointingDevice *>(a[5])); }
 const ConstructorRow QHoverEvent_c[] = {
     {&w_QHoverEvent_4, &describe<void, QEvent::Type, const QPointF &, const QPointF &, const QPointF &>, 4},
     {&w_QHoverEvent_5, &describe<void, QEvent::Type, const QPointF &, const QPointF &, const QPointF &, QFlags<Qt::KeyboardModifier>>, 5},
@@ -2757,9 +2765,9 @@ void *w_QWheelEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QW
 void *w_QWheelEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isUpdateEvent()); }
 void *w_QWheelEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isEndEvent()); }
 void *w_QWheelEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->source()); }
-void *w_QWheelEvent_11(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7])); }
-void *w_QWheelEvent_12(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8])); }
-void *w_QWheelEvent_13(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8]), native<const QPointingDevice *>(a[9])); }
+void *w_QWheelEvent_11(void *o, void **a) { (void)o; (void)a; return make<QWheelEvent>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7])); }
+void *w_QWheelEvent_12(void *o, void **a) { (void)o; (void)a; return make<QWheelEvent>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8])); }
+void *w_QWheelEvent_13(void *o, void **a) { (void)o; (void)a; return make<QWheelEvent>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8]), native<const QPointingDevice *>(a[9])); }
 const ConstructorRow QWheelEvent_c[] = {
     {&w_QWheelEvent_11, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool>, 8},
     {&w_QWheelEvent_12, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool, Qt::MouseEventSource>, 9},
@@ -2813,7 +2821,7 @@ void *w_QTabletEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QTabletEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QTabletEvent>(o)->tangentialPressure()); }
 void *w_QTabletEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabletEvent>(o)->xTilt()); }
 void *w_QTabletEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QTabletEvent>(o)->yTilt()); }
-void *w_QTabletEvent_7(void *o, void **a) { (void)o; (void)a; return new QTabletEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<double>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<double>(a[8]), native<float>(a[9]), native<QFlags<Qt::KeyboardModifier>>(a[10]), native<Qt::MouseButton>(a[11]), native<QFlags<Qt::MouseButton>>(a[12])); }
+void *w_QTabletEvent_7(void *o, void **a) { (void)o; (void)a; return make<QTabletEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<double>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<double>(a[8]), native<float>(a[9]), native<QFlags<Qt::KeyboardModifier>>(a[10]), native<Qt::MouseButton>(a[11]), native<QFlags<Qt::MouseButton>>(a[12])); }
 const ConstructorRow QTabletEvent_c[] = {
     {&w_QTabletEvent_7, &describe<void, QEvent::Type, const QPointingDevice *, const QPointF &, const QPointF &, double, float, float, float, double, float, QFlags<Qt::KeyboardModifier>, Qt::MouseButton, QFlags<Qt::MouseButton>>, 13},
 };
@@ -2847,8 +2855,8 @@ void *w_QNativeGestureEvent_1(void *o, void **a) { (void)o; (void)a; return give
 void *w_QNativeGestureEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QNativeGestureEvent>(o)->fingerCount()); }
 void *w_QNativeGestureEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QNativeGestureEvent>(o)->value()); }
 void *w_QNativeGestureEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QNativeGestureEvent>(o)->delta()); }
-void *w_QNativeGestureEvent_5(void *o, void **a) { (void)o; (void)a; return new QNativeGestureEvent(native<Qt::NativeGestureType>(a[0]), native<const QPointingDevice *>(a[1]), native<int>(a[2]), native<const QPointF &>(a[3]), native<const QPointF &>(a[4]), native<const QPointF &>(a[5]), native<double>(a[6]), native<const QPointF &>(a[7])); }
-void *w_QNativeGestureEvent_6(void *o, void **a) { (void)o; (void)a; return new QNativeGestureEvent(native<Qt::NativeGestureType>(a[0]), native<const QPointingDevice *>(a[1]), native<int>(a[2]), native<const QPointF &>(a[3]), native<const QPointF &>(a[4]), native<const QPointF &>(a[5]), native<double>(a[6]), native<const QPointF &>(a[7]), native<unsigned long long>(a[8])); }
+void *w_QNativeGestureEvent_5(void *o, void **a) { (void)o; (void)a; return make<QNativeGestureEvent>(native<Qt::NativeGestureType>(a[0]), native<const QPointingDevice *>(a[1]), native<int>(a[2]), native<const QPointF &>(a[3]), native<const QPointF &>(a[4]), native<const QPointF &>(a[5]), native<double>(a[6]), native<const QPointF &>(a[7])); }
+void *w_QNativeGestureEvent_6(void *o, void **a) { (void)o; (void)a; return make<QNativeGestureEvent>(native<Qt::NativeGestureType>(a[0]), native<const QPointingDevice *>(a[1]), native<int>(a[2]), native<const QPointF &>(a[3]), native<const QPointF &>(a[4]), native<const QPointF &>(a[5]), native<double>(a[6]), native<const QPointF &>(a[7]), native<unsigned long long>(a[8])); }
 const ConstructorRow QNativeGestureEvent_c[] = {
     {&w_QNativeGestureEvent_5, &describe<void, Qt::NativeGestureType, const QPointingDevice *, int, const QPointF &, const QPointF &, const QPointF &, double, const QPointF &>, 8},
     {&w_QNativeGestureEvent_6, &describe<void, Qt::NativeGestureType, const QPointingDevice *, int, const QPointF &, const QPointF &, const QPointF &, double, const QPointF &, unsigned long long>, 9},
@@ -2887,15 +2895,15 @@ void *w_QKeyEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QKey
 void *w_QKeyEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QKeyEvent>(o)->nativeScanCode()); }
 void *w_QKeyEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QKeyEvent>(o)->nativeVirtualKey()); }
 void *w_QKeyEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QKeyEvent>(o)->nativeModifiers()); }
-void *w_QKeyEvent_11(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
-void *w_QKeyEvent_12(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QString &>(a[3])); }
-void *w_QKeyEvent_13(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QString &>(a[3]), native<bool>(a[4])); }
-void *w_QKeyEvent_14(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QString &>(a[3]), native<bool>(a[4]), native<unsigned short>(a[5])); }
-void *w_QKeyEvent_15(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); }
-void *w_QKeyEvent_16(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6])); }
-void *w_QKeyEvent_17(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6]), native<bool>(a[7])); }
-void *w_QKeyEvent_18(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6]), native<bool>(a[7]), native<unsigned short>(a[8])); }
-void *w_QKeyEvent_19(void *o, void **a) { (void)o; (void)a; return new QKeyEvent(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6]), native<bool>(a[7]), native<unsigned short>(a[8]), native<const QInputDevice *>(a[9])); }
+void *w_QKeyEvent_11(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
+void *w_QKeyEvent_12(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QString &>(a[3])); }
+void *w_QKeyEvent_13(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QString &>(a[3]), native<bool>(a[4])); }
+void *w_QKeyEvent_14(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QString &>(a[3]), native<bool>(a[4]), native<unsigned short>(a[5])); }
+void *w_QKeyEvent_15(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); }
+void *w_QKeyEvent_16(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6])); }
+void *w_QKeyEvent_17(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6]), native<bool>(a[7])); }
+void *w_QKeyEvent_18(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6]), native<bool>(a[7]), native<unsigned short>(a[8])); }
+void *w_QKeyEvent_19(void *o, void **a) { (void)o; (void)a; return make<QKeyEvent>(native<QEvent::Type>(a[0]), native<int>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<const QString &>(a[6]), native<bool>(a[7]), native<unsigned short>(a[8]), native<const QInputDevice *>(a[9])); }
 const ConstructorRow QKeyEvent_c[] = {
     {&w_QKeyEvent_11, &describe<void, QEvent::Type, int, QFlags<Qt::KeyboardModifier>>, 3},
     {&w_QKeyEvent_12, &describe<void, QEvent::Type, int, QFlags<Qt::KeyboardModifier>, const QString &>, 4},
@@ -2940,8 +2948,8 @@ void *w_QFocusEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QF
 void *w_QFocusEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QFocusEvent>(o)->gotFocus()); }
 void *w_QFocusEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QFocusEvent>(o)->lostFocus()); }
 void *w_QFocusEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QFocusEvent>(o)->reason()); }
-void *w_QFocusEvent_4(void *o, void **a) { (void)o; (void)a; return new QFocusEvent(native<QEvent::Type>(a[0])); }
-void *w_QFocusEvent_5(void *o, void **a) { (void)o; (void)a; return new QFocusEvent(native<QEvent::Type>(a[0]), native<Qt::FocusReason>(a[1])); }
+void *w_QFocusEvent_4(void *o, void **a) { (void)o; (void)a; return make<QFocusEvent>(native<QEvent::Type>(a[0])); }
+void *w_QFocusEvent_5(void *o, void **a) { (void)o; (void)a; return make<QFocusEvent>(native<QEvent::Type>(a[0]), native<Qt::FocusReason>(a[1])); }
 const ConstructorRow QFocusEvent_c[] = {
     {&w_QFocusEvent_4, &describe<void, QEvent::Type>, 1},
     {&w_QFocusEvent_5, &describe<void, QEvent::Type, Qt::FocusReason>, 2},
@@ -2971,8 +2979,8 @@ public:
 void *w_QPaintEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEvent>(o)->clone()); }
 void *w_QPaintEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEvent>(o)->rect()); }
 void *w_QPaintEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEvent>(o)->region()); }
-void *w_QPaintEvent_3(void *o, void **a) { (void)o; (void)a; return new QPaintEvent(native<const QRegion &>(a[0])); }
-void *w_QPaintEvent_4(void *o, void **a) { (void)o; (void)a; return new QPaintEvent(native<const QRect &>(a[0])); }
+void *w_QPaintEvent_3(void *o, void **a) { (void)o; (void)a; return make<QPaintEvent>(native<const QRegion &>(a[0])); }
+void *w_QPaintEvent_4(void *o, void **a) { (void)o; (void)a; return make<QPaintEvent>(native<const QRect &>(a[0])); }
 const ConstructorRow QPaintEvent_c[] = {
     {&w_QPaintEvent_3, &describe<void, const QRegion &>, 1},
     {&w_QPaintEvent_4, &describe<void, const QRect &>, 1},
@@ -3001,7 +3009,7 @@ public:
 void *w_QMoveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QMoveEvent>(o)->clone()); }
 void *w_QMoveEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QMoveEvent>(o)->pos()); }
 void *w_QMoveEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QMoveEvent>(o)->oldPos()); }
-void *w_QMoveEvent_3(void *o, void **a) { (void)o; (void)a; return new QMoveEvent(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
+void *w_QMoveEvent_3(void *o, void **a) { (void)o; (void)a; return make<QMoveEvent>(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
 const ConstructorRow QMoveEvent_c[] = {
     {&w_QMoveEvent_3, &describe<void, const QPoint &, const QPoint &>, 2},
 };
@@ -3027,7 +3035,7 @@ public:
     WexelClass_QMoveEvent() : BindingClass("QMoveEvent", QMoveEvent_tables()) {}
 };
 void *w_QExposeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QExposeEvent>(o)->clone()); }
-void *w_QExposeEvent_1(void *o, void **a) { (void)o; (void)a; return new QExposeEvent(native<const QRegion &>(a[0])); }
+void *w_QExposeEvent_1(void *o, void **a) { (void)o; (void)a; return make<QExposeEvent>(native<const QRegion &>(a[0])); }
 const ConstructorRow QExposeEvent_c[] = {
     {&w_QExposeEvent_1, &describe<void, const QRegion &>, 1},
 };
@@ -3052,7 +3060,7 @@ public:
 };
 void *w_QPlatformSurfaceEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QPlatformSurfaceEvent>(o)->clone()); }
 void *w_QPlatformSurfaceEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QPlatformSurfaceEvent>(o)->surfaceEventType()); }
-void *w_QPlatformSurfaceEvent_2(void *o, void **a) { (void)o; (void)a; return new QPlatformSurfaceEvent(native<QPlatformSurfaceEvent::SurfaceEventType>(a[0])); }
+void *w_QPlatformSurfaceEvent_2(void *o, void **a) { (void)o; (void)a; return make<QPlatformSurfaceEvent>(native<QPlatformSurfaceEvent::SurfaceEventType>(a[0])); }
 const ConstructorRow QPlatformSurfaceEvent_c[] = {
     {&w_QPlatformSurfaceEvent_2, &describe<void, QPlatformSurfaceEvent::SurfaceEventType>, 1},
 };
@@ -3088,7 +3096,7 @@ public:
 void *w_QResizeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QResizeEvent>(o)->clone()); }
 void *w_QResizeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QResizeEvent>(o)->size()); }
 void *w_QResizeEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QResizeEvent>(o)->oldSize()); }
-void *w_QResizeEvent_3(void *o, void **a) { (void)o; (void)a; return new QResizeEvent(native<const QSize &>(a[0]), native<const QSize &>(a[1])); }
+void *w_QResizeEvent_3(void *o, void **a) { (void)o; (void)a; return make<QResizeEvent>(native<const QSize &>(a[0]), native<const QSize &>(a[1])); }
 const ConstructorRow QResizeEvent_c[] = {
     {&w_QResizeEvent_3, &describe<void, const QSize &, const QSize &>, 2},
 };
@@ -3114,7 +3122,7 @@ public:
     WexelClass_QResizeEvent() : BindingClass("QResizeEvent", QResizeEvent_tables()) {}
 };
 void *w_QCloseEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QCloseEvent>(o)->clone()); }
-void *w_QCloseEvent_1(void *o, void **a) { (void)o; (void)a; return new QCloseEvent(); }
+void *w_QCloseEvent_1(void *o, void **a) { (void)o; (void)a; return make<QCloseEvent>(); }
 const ConstructorRow QCloseEvent_c[] = {
     {&w_QCloseEvent_1, &describe<void>, 0},
 };
@@ -3138,7 +3146,7 @@ public:
     WexelClass_QCloseEvent() : BindingClass("QCloseEvent", QCloseEvent_tables()) {}
 };
 void *w_QIconDragEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QIconDragEvent>(o)->clone()); }
-void *w_QIconDragEvent_1(void *o, void **a) { (void)o; (void)a; return new QIconDragEvent(); }
+void *w_QIconDragEvent_1(void *o, void **a) { (void)o; (void)a; return make<QIconDragEvent>(); }
 const ConstructorRow QIconDragEvent_c[] = {
     {&w_QIconDragEvent_1, &describe<void>, 0},
 };
@@ -3162,7 +3170,7 @@ public:
     WexelClass_QIconDragEvent() : BindingClass("QIconDragEvent", QIconDragEvent_tables()) {}
 };
 void *w_QShowEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QShowEvent>(o)->clone()); }
-void *w_QShowEvent_1(void *o, void **a) { (void)o; (void)a; return new QShowEvent(); }
+void *w_QShowEvent_1(void *o, void **a) { (void)o; (void)a; return make<QShowEvent>(); }
 const ConstructorRow QShowEvent_c[] = {
     {&w_QShowEvent_1, &describe<void>, 0},
 };
@@ -3186,7 +3194,7 @@ public:
     WexelClass_QShowEvent() : BindingClass("QShowEvent", QShowEvent_tables()) {}
 };
 void *w_QHideEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QHideEvent>(o)->clone()); }
-void *w_QHideEvent_1(void *o, void **a) { (void)o; (void)a; return new QHideEvent(); }
+void *w_QHideEvent_1(void *o, void **a) { (void)o; (void)a; return make<QHideEvent>(); }
 const ConstructorRow QHideEvent_c[] = {
     {&w_QHideEvent_1, &describe<void>, 0},
 };
@@ -3217,8 +3225,8 @@ void *w_QContextMenuEvent_4(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QContextMenuEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QContextMenuEvent>(o)->pos()); }
 void *w_QContextMenuEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QContextMenuEvent>(o)->globalPos()); }
 void *w_QContextMenuEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QContextMenuEvent>(o)->reason()); }
-void *w_QContextMenuEvent_8(void *o, void **a) { (void)o; (void)a; return new QContextMenuEvent(native<QContextMenuEvent::Reason>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2])); }
-void *w_QContextMenuEvent_9(void *o, void **a) { (void)o; (void)a; return new QContextMenuEvent(native<QContextMenuEvent::Reason>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<QFlags<Qt::KeyboardModifier>>(a[3])); }
+void *w_QContextMenuEvent_8(void *o, void **a) { (void)o; (void)a; return make<QContextMenuEvent>(native<QContextMenuEvent::Reason>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2])); }
+void *w_QContextMenuEvent_9(void *o, void **a) { (void)o; (void)a; return make<QContextMenuEvent>(native<QContextMenuEvent::Reason>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<QFlags<Qt::KeyboardModifier>>(a[3])); }
 const ConstructorRow QContextMenuEvent_c[] = {
     {&w_QContextMenuEvent_8, &describe<void, QContextMenuEvent::Reason, const QPoint &, const QPoint &>, 3},
     {&w_QContextMenuEvent_9, &describe<void, QContextMenuEvent::Reason, const QPoint &, const QPoint &, QFlags<Qt::KeyboardModifier>>, 4},
@@ -3267,7 +3275,7 @@ void *w_QInputMethodEvent_4(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QInputMethodEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodEvent>(o)->commitString()); }
 void *w_QInputMethodEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodEvent>(o)->replacementStart()); }
 void *w_QInputMethodEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodEvent>(o)->replacementLength()); }
-void *w_QInputMethodEvent_8(void *o, void **a) { (void)o; (void)a; return new QInputMethodEvent(); }
+void *w_QInputMethodEvent_8(void *o, void **a) { (void)o; (void)a; return make<QInputMethodEvent>(); }
 const ConstructorRow QInputMethodEvent_c[] = {
     {&w_QInputMethodEvent_8, &describe<void>, 0},
 };
@@ -3317,8 +3325,8 @@ class WexelPropertyDelegate_QInputMethodEvent : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QInputMethodEvent() : BindingPropertyDelegate("QInputMethodEvent", WEXEL_ROWS(QInputMethodEvent_p)) {}
 };
-void *w_QInputMethodEvent__Attribute_0(void *o, void **a) { (void)o; (void)a; return new QInputMethodEvent::Attribute(native<QInputMethodEvent::AttributeType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QVariant>(a[3])); }
-void *w_QInputMethodEvent__Attribute_1(void *o, void **a) { (void)o; (void)a; return new QInputMethodEvent::Attribute(native<QInputMethodEvent::AttributeType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QInputMethodEvent__Attribute_0(void *o, void **a) { (void)o; (void)a; return make<QInputMethodEvent::Attribute>(native<QInputMethodEvent::AttributeType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QVariant>(a[3])); }
+void *w_QInputMethodEvent__Attribute_1(void *o, void **a) { (void)o; (void)a; return make<QInputMethodEvent::Attribute>(native<QInputMethodEvent::AttributeType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QInputMethodEvent__Attribute_c[] = {
     {&w_QInputMethodEvent__Attribute_0, &describe<void, QInputMethodEvent::AttributeType, int, int, QVariant>, 4},
     {&w_QInputMethodEvent__Attribute_1, &describe<void, QInputMethodEvent::AttributeType, int, int>, 3},
@@ -3356,7 +3364,7 @@ void *w_QInputMethodQueryEvent_0(void *o, void **a) { (void)o; (void)a; return g
 void *w_QInputMethodQueryEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodQueryEvent>(o)->queries()); }
 void *w_QInputMethodQueryEvent_2(void *o, void **a) { (void)o; (void)a; self<QInputMethodQueryEvent>(o)->setValue(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
 void *w_QInputMethodQueryEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodQueryEvent>(o)->value(native<Qt::InputMethodQuery>(a[0]))); }
-void *w_QInputMethodQueryEvent_4(void *o, void **a) { (void)o; (void)a; return new QInputMethodQueryEvent(native<QFlags<Qt::InputMethodQuery>>(a[0])); }
+void *w_QInputMethodQueryEvent_4(void *o, void **a) { (void)o; (void)a; return make<QInputMethodQueryEvent>(native<QFlags<Qt::InputMethodQuery>>(a[0])); }
 const ConstructorRow QInputMethodQueryEvent_c[] = {
     {&w_QInputMethodQueryEvent_4, &describe<void, QFlags<Qt::InputMethodQuery>>, 1},
 };
@@ -3393,8 +3401,8 @@ void *w_QDropEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QDr
 void *w_QDropEvent_8(void *o, void **a) { (void)o; (void)a; self<QDropEvent>(o)->setDropAction(native<Qt::DropAction>(a[0])); return nullptr; }
 void *w_QDropEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QDropEvent>(o)->source()); }
 void *w_QDropEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QDropEvent>(o)->mimeData()); }
-void *w_QDropEvent_11(void *o, void **a) { (void)o; (void)a; return new QDropEvent(native<const QPointF &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
-void *w_QDropEvent_12(void *o, void **a) { (void)o; (void)a; return new QDropEvent(native<const QPointF &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4]), native<QEvent::Type>(a[5])); }
+void *w_QDropEvent_11(void *o, void **a) { (void)o; (void)a; return make<QDropEvent>(native<const QPointF &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
+void *w_QDropEvent_12(void *o, void **a) { (void)o; (void)a; return make<QDropEvent>(native<const QPointF &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4]), native<QEvent::Type>(a[5])); }
 const ConstructorRow QDropEvent_c[] = {
     {&w_QDropEvent_11, &describe<void, const QPointF &, QFlags<Qt::DropAction>, const QMimeData *, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>>, 5},
     {&w_QDropEvent_12, &describe<void, const QPointF &, QFlags<Qt::DropAction>, const QMimeData *, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, QEvent::Type>, 6},
@@ -3442,8 +3450,8 @@ void *w_QDragMoveEvent_2(void *o, void **a) { (void)o; (void)a; self<QDragMoveEv
 void *w_QDragMoveEvent_3(void *o, void **a) { (void)o; (void)a; self<QDragMoveEvent>(o)->ignore(); return nullptr; }
 void *w_QDragMoveEvent_4(void *o, void **a) { (void)o; (void)a; self<QDragMoveEvent>(o)->accept(native<const QRect &>(a[0])); return nullptr; }
 void *w_QDragMoveEvent_5(void *o, void **a) { (void)o; (void)a; self<QDragMoveEvent>(o)->ignore(native<const QRect &>(a[0])); return nullptr; }
-void *w_QDragMoveEvent_6(void *o, void **a) { (void)o; (void)a; return new QDragMoveEvent(native<const QPoint &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
-void *w_QDragMoveEvent_7(void *o, void **a) { (void)o; (void)a; return new QDragMoveEvent(native<const QPoint &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4]), native<QEvent::Type>(a[5])); }
+void *w_QDragMoveEvent_6(void *o, void **a) { (void)o; (void)a; return make<QDragMoveEvent>(native<const QPoint &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
+void *w_QDragMoveEvent_7(void *o, void **a) { (void)o; (void)a; return make<QDragMoveEvent>(native<const QPoint &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4]), native<QEvent::Type>(a[5])); }
 const ConstructorRow QDragMoveEvent_c[] = {
     {&w_QDragMoveEvent_6, &describe<void, const QPoint &, QFlags<Qt::DropAction>, const QMimeData *, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>>, 5},
     {&w_QDragMoveEvent_7, &describe<void, const QPoint &, QFlags<Qt::DropAction>, const QMimeData *, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, QEvent::Type>, 6},
@@ -3473,7 +3481,7 @@ public:
     WexelClass_QDragMoveEvent() : BindingClass("QDragMoveEvent", QDragMoveEvent_tables()) {}
 };
 void *w_QDragEnterEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDragEnterEvent>(o)->clone()); }
-void *w_QDragEnterEvent_1(void *o, void **a) { (void)o; (void)a; return new QDragEnterEvent(native<const QPoint &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
+void *w_QDragEnterEvent_1(void *o, void **a) { (void)o; (void)a; return make<QDragEnterEvent>(native<const QPoint &>(a[0]), native<QFlags<Qt::DropAction>>(a[1]), native<const QMimeData *>(a[2]), native<QFlags<Qt::MouseButton>>(a[3]), native<QFlags<Qt::KeyboardModifier>>(a[4])); }
 const ConstructorRow QDragEnterEvent_c[] = {
     {&w_QDragEnterEvent_1, &describe<void, const QPoint &, QFlags<Qt::DropAction>, const QMimeData *, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>>, 5},
 };
@@ -3497,7 +3505,7 @@ public:
     WexelClass_QDragEnterEvent() : BindingClass("QDragEnterEvent", QDragEnterEvent_tables()) {}
 };
 void *w_QDragLeaveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDragLeaveEvent>(o)->clone()); }
-void *w_QDragLeaveEvent_1(void *o, void **a) { (void)o; (void)a; return new QDragLeaveEvent(); }
+void *w_QDragLeaveEvent_1(void *o, void **a) { (void)o; (void)a; return make<QDragLeaveEvent>(); }
 const ConstructorRow QDragLeaveEvent_c[] = {
     {&w_QDragLeaveEvent_1, &describe<void>, 0},
 };
@@ -3527,7 +3535,7 @@ void *w_QHelpEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QHe
 void *w_QHelpEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QHelpEvent>(o)->globalY()); }
 void *w_QHelpEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QHelpEvent>(o)->pos()); }
 void *w_QHelpEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QHelpEvent>(o)->globalPos()); }
-void *w_QHelpEvent_7(void *o, void **a) { (void)o; (void)a; return new QHelpEvent(native<QEvent::Type>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2])); }
+void *w_QHelpEvent_7(void *o, void **a) { (void)o; (void)a; return make<QHelpEvent>(native<QEvent::Type>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2])); }
 const ConstructorRow QHelpEvent_c[] = {
     {&w_QHelpEvent_7, &describe<void, QEvent::Type, const QPoint &, const QPoint &>, 3},
 };
@@ -3558,7 +3566,7 @@ public:
 };
 void *w_QStatusTipEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QStatusTipEvent>(o)->clone()); }
 void *w_QStatusTipEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QStatusTipEvent>(o)->tip()); }
-void *w_QStatusTipEvent_2(void *o, void **a) { (void)o; (void)a; return new QStatusTipEvent(native<const QString &>(a[0])); }
+void *w_QStatusTipEvent_2(void *o, void **a) { (void)o; (void)a; return make<QStatusTipEvent>(native<const QString &>(a[0])); }
 const ConstructorRow QStatusTipEvent_c[] = {
     {&w_QStatusTipEvent_2, &describe<void, const QString &>, 1},
 };
@@ -3584,7 +3592,7 @@ public:
 };
 void *w_QWhatsThisClickedEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QWhatsThisClickedEvent>(o)->clone()); }
 void *w_QWhatsThisClickedEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QWhatsThisClickedEvent>(o)->href()); }
-void *w_QWhatsThisClickedEvent_2(void *o, void **a) { (void)o; (void)a; return new QWhatsThisClickedEvent(native<const QString &>(a[0])); }
+void *w_QWhatsThisClickedEvent_2(void *o, void **a) { (void)o; (void)a; return make<QWhatsThisClickedEvent>(native<const QString &>(a[0])); }
 const ConstructorRow QWhatsThisClickedEvent_c[] = {
     {&w_QWhatsThisClickedEvent_2, &describe<void, const QString &>, 1},
 };
@@ -3611,8 +3619,8 @@ public:
 void *w_QActionEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QActionEvent>(o)->clone()); }
 void *w_QActionEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QActionEvent>(o)->action()); }
 void *w_QActionEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QActionEvent>(o)->before()); }
-void *w_QActionEvent_3(void *o, void **a) { (void)o; (void)a; return new QActionEvent(native<int>(a[0]), native<QAction *>(a[1])); }
-void *w_QActionEvent_4(void *o, void **a) { (void)o; (void)a; return new QActionEvent(native<int>(a[0]), native<QAction *>(a[1]), native<QAction *>(a[2])); }
+void *w_QActionEvent_3(void *o, void **a) { (void)o; (void)a; return make<QActionEvent>(native<int>(a[0]), native<QAction *>(a[1])); }
+void *w_QActionEvent_4(void *o, void **a) { (void)o; (void)a; return make<QActionEvent>(native<int>(a[0]), native<QAction *>(a[1]), native<QAction *>(a[2])); }
 const ConstructorRow QActionEvent_c[] = {
     {&w_QActionEvent_3, &describe<void, int, QAction *>, 2},
     {&w_QActionEvent_4, &describe<void, int, QAction *, QAction *>, 3},
@@ -3642,8 +3650,8 @@ void *w_QFileOpenEvent_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QFileOpenEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileOpenEvent>(o)->file()); }
 void *w_QFileOpenEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QFileOpenEvent>(o)->url()); }
 void *w_QFileOpenEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileOpenEvent>(o)->openFile(native<QFile &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
-void *w_QFileOpenEvent_4(void *o, void **a) { (void)o; (void)a; return new QFileOpenEvent(native<const QString &>(a[0])); }
-void *w_QFileOpenEvent_5(void *o, void **a) { (void)o; (void)a; return new QFileOpenEvent(native<const QUrl &>(a[0])); }
+void *w_QFileOpenEvent_4(void *o, void **a) { (void)o; (void)a; return make<QFileOpenEvent>(native<const QString &>(a[0])); }
+void *w_QFileOpenEvent_5(void *o, void **a) { (void)o; (void)a; return make<QFileOpenEvent>(native<const QUrl &>(a[0])); }
 const ConstructorRow QFileOpenEvent_c[] = {
     {&w_QFileOpenEvent_4, &describe<void, const QString &>, 1},
     {&w_QFileOpenEvent_5, &describe<void, const QUrl &>, 1},
@@ -3672,7 +3680,7 @@ public:
 };
 void *w_QToolBarChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QToolBarChangeEvent>(o)->clone()); }
 void *w_QToolBarChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QToolBarChangeEvent>(o)->toggle()); }
-void *w_QToolBarChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QToolBarChangeEvent(native<bool>(a[0])); }
+void *w_QToolBarChangeEvent_2(void *o, void **a) { (void)o; (void)a; return make<QToolBarChangeEvent>(native<bool>(a[0])); }
 const ConstructorRow QToolBarChangeEvent_c[] = {
     {&w_QToolBarChangeEvent_2, &describe<void, bool>, 1},
 };
@@ -3700,8 +3708,8 @@ void *w_QShortcutEvent_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QShortcutEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcutEvent>(o)->key()); }
 void *w_QShortcutEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QShortcutEvent>(o)->shortcutId()); }
 void *w_QShortcutEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QShortcutEvent>(o)->isAmbiguous()); }
-void *w_QShortcutEvent_4(void *o, void **a) { (void)o; (void)a; return new QShortcutEvent(native<const QKeySequence &>(a[0]), native<int>(a[1])); }
-void *w_QShortcutEvent_5(void *o, void **a) { (void)o; (void)a; return new QShortcutEvent(native<const QKeySequence &>(a[0]), native<int>(a[1]), native<bool>(a[2])); }
+void *w_QShortcutEvent_4(void *o, void **a) { (void)o; (void)a; return make<QShortcutEvent>(native<const QKeySequence &>(a[0]), native<int>(a[1])); }
+void *w_QShortcutEvent_5(void *o, void **a) { (void)o; (void)a; return make<QShortcutEvent>(native<const QKeySequence &>(a[0]), native<int>(a[1]), native<bool>(a[2])); }
 const ConstructorRow QShortcutEvent_c[] = {
     {&w_QShortcutEvent_4, &describe<void, const QKeySequence &, int>, 2},
     {&w_QShortcutEvent_5, &describe<void, const QKeySequence &, int, bool>, 3},
@@ -3731,8 +3739,8 @@ public:
 void *w_QWindowStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QWindowStateChangeEvent>(o)->clone()); }
 void *w_QWindowStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QWindowStateChangeEvent>(o)->oldState()); }
 void *w_QWindowStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QWindowStateChangeEvent>(o)->isOverride()); }
-void *w_QWindowStateChangeEvent_3(void *o, void **a) { (void)o; (void)a; return new QWindowStateChangeEvent(native<QFlags<Qt::WindowState>>(a[0])); }
-void *w_QWindowStateChangeEvent_4(void *o, void **a) { (void)o; (void)a; return new QWindowStateChangeEvent(native<QFlags<Qt::WindowState>>(a[0]), native<bool>(a[1])); }
+void *w_QWindowStateChangeEvent_3(void *o, void **a) { (void)o; (void)a; return make<QWindowStateChangeEvent>(native<QFlags<Qt::WindowState>>(a[0])); }
+void *w_QWindowStateChangeEvent_4(void *o, void **a) { (void)o; (void)a; return make<QWindowStateChangeEvent>(native<QFlags<Qt::WindowState>>(a[0]), native<bool>(a[1])); }
 const ConstructorRow QWindowStateChangeEvent_c[] = {
     {&w_QWindowStateChangeEvent_3, &describe<void, QFlags<Qt::WindowState>>, 1},
     {&w_QWindowStateChangeEvent_4, &describe<void, QFlags<Qt::WindowState>, bool>, 2},
@@ -3764,10 +3772,10 @@ void *w_QTouchEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QT
 void *w_QTouchEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QTouchEvent>(o)->isBeginEvent()); }
 void *w_QTouchEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QTouchEvent>(o)->isUpdateEvent()); }
 void *w_QTouchEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QTouchEvent>(o)->isEndEvent()); }
-void *w_QTouchEvent_6(void *o, void **a) { (void)o; (void)a; return new QTouchEvent(native<QEvent::Type>(a[0])); }
-void *w_QTouchEvent_7(void *o, void **a) { (void)o; (void)a; return new QTouchEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1])); }
-void *w_QTouchEvent_8(void *o, void **a) { (void)o; (void)a; return new QTouchEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
-void *w_QTouchEvent_9(void *o, void **a) { (void)o; (void)a; return new QTouchEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QList<QEventPoint> &>(a[3])); }
+void *w_QTouchEvent_6(void *o, void **a) { (void)o; (void)a; return make<QTouchEvent>(native<QEvent::Type>(a[0])); }
+void *w_QTouchEvent_7(void *o, void **a) { (void)o; (void)a; return make<QTouchEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1])); }
+void *w_QTouchEvent_8(void *o, void **a) { (void)o; (void)a; return make<QTouchEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2])); }
+void *w_QTouchEvent_9(void *o, void **a) { (void)o; (void)a; return make<QTouchEvent>(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<QFlags<Qt::KeyboardModifier>>(a[2]), native<const QList<QEventPoint> &>(a[3])); }
 const ConstructorRow QTouchEvent_c[] = {
     {&w_QTouchEvent_6, &describe<void, QEvent::Type>, 1},
     {&w_QTouchEvent_7, &describe<void, QEvent::Type, const QPointingDevice *>, 2},
@@ -3806,7 +3814,7 @@ void *w_QScrollPrepareEvent_4(void *o, void **a) { (void)o; (void)a; return give
 void *w_QScrollPrepareEvent_5(void *o, void **a) { (void)o; (void)a; self<QScrollPrepareEvent>(o)->setViewportSize(native<const QSizeF &>(a[0])); return nullptr; }
 void *w_QScrollPrepareEvent_6(void *o, void **a) { (void)o; (void)a; self<QScrollPrepareEvent>(o)->setContentPosRange(native<const QRectF &>(a[0])); return nullptr; }
 void *w_QScrollPrepareEvent_7(void *o, void **a) { (void)o; (void)a; self<QScrollPrepareEvent>(o)->setContentPos(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QScrollPrepareEvent_8(void *o, void **a) { (void)o; (void)a; return new QScrollPrepareEvent(native<const QPointF &>(a[0])); }
+void *w_QScrollPrepareEvent_8(void *o, void **a) { (void)o; (void)a; return make<QScrollPrepareEvent>(native<const QPointF &>(a[0])); }
 const ConstructorRow QScrollPrepareEvent_c[] = {
     {&w_QScrollPrepareEvent_8, &describe<void, const QPointF &>, 1},
 };
@@ -3850,7 +3858,7 @@ void *w_QScrollEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QScrollEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QScrollEvent>(o)->contentPos()); }
 void *w_QScrollEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QScrollEvent>(o)->overshootDistance()); }
 void *w_QScrollEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QScrollEvent>(o)->scrollState()); }
-void *w_QScrollEvent_4(void *o, void **a) { (void)o; (void)a; return new QScrollEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QScrollEvent::ScrollState>(a[2])); }
+void *w_QScrollEvent_4(void *o, void **a) { (void)o; (void)a; return make<QScrollEvent>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QScrollEvent::ScrollState>(a[2])); }
 const ConstructorRow QScrollEvent_c[] = {
     {&w_QScrollEvent_4, &describe<void, const QPointF &, const QPointF &, QScrollEvent::ScrollState>, 3},
 };
@@ -3889,7 +3897,7 @@ public:
 void *w_QScreenOrientationChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QScreenOrientationChangeEvent>(o)->clone()); }
 void *w_QScreenOrientationChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QScreenOrientationChangeEvent>(o)->screen()); }
 void *w_QScreenOrientationChangeEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QScreenOrientationChangeEvent>(o)->orientation()); }
-void *w_QScreenOrientationChangeEvent_3(void *o, void **a) { (void)o; (void)a; return new QScreenOrientationChangeEvent(native<QScreen *>(a[0]), native<Qt::ScreenOrientation>(a[1])); }
+void *w_QScreenOrientationChangeEvent_3(void *o, void **a) { (void)o; (void)a; return make<QScreenOrientationChangeEvent>(native<QScreen *>(a[0]), native<Qt::ScreenOrientation>(a[1])); }
 const ConstructorRow QScreenOrientationChangeEvent_c[] = {
     {&w_QScreenOrientationChangeEvent_3, &describe<void, QScreen *, Qt::ScreenOrientation>, 2},
 };
@@ -3916,7 +3924,7 @@ public:
 };
 void *w_QApplicationStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QApplicationStateChangeEvent>(o)->clone()); }
 void *w_QApplicationStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QApplicationStateChangeEvent>(o)->applicationState()); }
-void *w_QApplicationStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QApplicationStateChangeEvent(native<Qt::ApplicationState>(a[0])); }
+void *w_QApplicationStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return make<QApplicationStateChangeEvent>(native<Qt::ApplicationState>(a[0])); }
 const ConstructorRow QApplicationStateChangeEvent_c[] = {
     {&w_QApplicationStateChangeEvent_2, &describe<void, Qt::ApplicationState>, 1},
 };
@@ -4005,17 +4013,17 @@ void *w_QFont_61(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(
 void *w_QFont_62(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->resolve(native<const QFont &>(a[0]))); }
 void *w_QFont_63(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->resolveMask()); }
 void *w_QFont_64(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setResolveMask(native<unsigned int>(a[0])); return nullptr; }
-void *w_QFont_65(void *o, void **a) { (void)o; (void)a; return new QFont(); }
-void *w_QFont_66(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0])); }
-void *w_QFont_67(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QFont_68(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QFont_69(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
-void *w_QFont_70(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0])); }
-void *w_QFont_71(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1])); }
-void *w_QFont_72(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QFont_73(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
-void *w_QFont_74(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFont_75(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QFont &>(a[0])); }
+void *w_QFont_65(void *o, void **a) { (void)o; (void)a; return make<QFont>(); }
+void *w_QFont_66(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QString &>(a[0])); }
+void *w_QFont_67(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QString &>(a[0]), native<int>(a[1])); }
+void *w_QFont_68(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QFont_69(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
+void *w_QFont_70(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QList<QString> &>(a[0])); }
+void *w_QFont_71(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QList<QString> &>(a[0]), native<int>(a[1])); }
+void *w_QFont_72(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QFont_73(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
+void *w_QFont_74(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
+void *w_QFont_75(void *o, void **a) { (void)o; (void)a; return make<QFont>(native<const QFont &>(a[0])); }
 const ConstructorRow QFont_c[] = {
     {&w_QFont_65, &describe<void>, 0},
     {&w_QFont_66, &describe<void, const QString &>, 1},
@@ -4272,12 +4280,12 @@ void *w_QRawFont_30(void *o, void **a) { (void)o; (void)a; return give(self<QRaw
 void *w_QRawFont_31(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->fontTable(native<const char *>(a[0]))); }
 void *w_QRawFont_32(void *o, void **a) { (void)o; (void)a; return give(QRawFont::fromFont(native<const QFont &>(a[0]))); }
 void *w_QRawFont_33(void *o, void **a) { (void)o; (void)a; return give(QRawFont::fromFont(native<const QFont &>(a[0]), native<QFontDatabase::WritingSystem>(a[1]))); }
-void *w_QRawFont_34(void *o, void **a) { (void)o; (void)a; return new QRawFont(); }
-void *w_QRawFont_35(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QString &>(a[0]), native<double>(a[1])); }
-void *w_QRawFont_36(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QString &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
-void *w_QRawFont_37(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QByteArray &>(a[0]), native<double>(a[1])); }
-void *w_QRawFont_38(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QByteArray &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
-void *w_QRawFont_39(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QRawFont &>(a[0])); }
+void *w_QRawFont_34(void *o, void **a) { (void)o; (void)a; return make<QRawFont>(); }
+void *w_QRawFont_35(void *o, void **a) { (void)o; (void)a; return make<QRawFont>(native<const QString &>(a[0]), native<double>(a[1])); }
+void *w_QRawFont_36(void *o, void **a) { (void)o; (void)a; return make<QRawFont>(native<const QString &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
+void *w_QRawFont_37(void *o, void **a) { (void)o; (void)a; return make<QRawFont>(native<const QByteArray &>(a[0]), native<double>(a[1])); }
+void *w_QRawFont_38(void *o, void **a) { (void)o; (void)a; return make<QRawFont>(native<const QByteArray &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
+void *w_QRawFont_39(void *o, void **a) { (void)o; (void)a; return make<QRawFont>(native<const QRawFont &>(a[0])); }
 const ConstructorRow QRawFont_c[] = {
     {&w_QRawFont_34, &describe<void>, 0},
     {&w_QRawFont_35, &describe<void, const QString &, double>, 2},
@@ -4384,8 +4392,8 @@ void *w_QGlyphRun_19(void *o, void **a) { (void)o; (void)a; return give(self<QGl
 void *w_QGlyphRun_20(void *o, void **a) { (void)o; (void)a; self<QGlyphRun>(o)->setBoundingRect(native<const QRectF &>(a[0])); return nullptr; }
 void *w_QGlyphRun_21(void *o, void **a) { (void)o; (void)a; return give(self<QGlyphRun>(o)->boundingRect()); }
 void *w_QGlyphRun_22(void *o, void **a) { (void)o; (void)a; return give(self<QGlyphRun>(o)->isEmpty()); }
-void *w_QGlyphRun_23(void *o, void **a) { (void)o; (void)a; return new QGlyphRun(); }
-void *w_QGlyphRun_24(void *o, void **a) { (void)o; (void)a; return new QGlyphRun(native<const QGlyphRun &>(a[0])); }
+void *w_QGlyphRun_23(void *o, void **a) { (void)o; (void)a; return make<QGlyphRun>(); }
+void *w_QGlyphRun_24(void *o, void **a) { (void)o; (void)a; return make<QGlyphRun>(native<const QGlyphRun &>(a[0])); }
 const ConstructorRow QGlyphRun_c[] = {
     {&w_QGlyphRun_23, &describe<void>, 0},
     {&w_QGlyphRun_24, &describe<void, const QGlyphRun &>, 1},
@@ -4710,7 +4718,7 @@ const MethodRow QTextDocument_m[] = {
     {"documentLayoutChanged", &w_QTextDocument_107, &describe<void>, 0, false},
     {"undo", &w_QTextDocument_108, &describe<void>, 0, false},
     {"redo", &w_QTextDocument_109, &describe<void>, 0, false},
-    {"appendUndoItem", &w_QTextDocument_110, &describe<void, QAbstractUndoItem *>, 1, false},
+    {"appendUndoItem", &w_QTextDocument_110, &describe<void, QAbstractUndoItem *>, 1, false, 1},
     {"setModified", &w_QTextDocument_111, &describe<void>, 0, false},
     {"setModified", &w_QTextDocument_112, &describe<void, bool>, 1, false},
 };

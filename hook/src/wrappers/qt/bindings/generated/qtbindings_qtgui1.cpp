@@ -37,18 +37,18 @@ void *w_QBrush_11(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setCol
 void *w_QBrush_12(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->gradient()); }
 void *w_QBrush_13(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->isOpaque()); }
 void *w_QBrush_14(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->isDetached()); }
-void *w_QBrush_15(void *o, void **a) { (void)o; (void)a; return new QBrush(); }
-void *w_QBrush_16(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::BrushStyle>(a[0])); }
-void *w_QBrush_17(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0])); }
-void *w_QBrush_18(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0]), native<Qt::BrushStyle>(a[1])); }
-void *w_QBrush_19(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0])); }
-void *w_QBrush_20(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0]), native<Qt::BrushStyle>(a[1])); }
-void *w_QBrush_21(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0]), native<const QPixmap &>(a[1])); }
-void *w_QBrush_22(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0]), native<const QPixmap &>(a[1])); }
-void *w_QBrush_23(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QPixmap &>(a[0])); }
-void *w_QBrush_24(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QImage &>(a[0])); }
-void *w_QBrush_25(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QBrush &>(a[0])); }
-void *w_QBrush_26(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QGradient &>(a[0])); }
+void *w_QBrush_15(void *o, void **a) { (void)o; (void)a; return make<QBrush>(); }
+void *w_QBrush_16(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<Qt::BrushStyle>(a[0])); }
+void *w_QBrush_17(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QColor &>(a[0])); }
+void *w_QBrush_18(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QColor &>(a[0]), native<Qt::BrushStyle>(a[1])); }
+void *w_QBrush_19(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<Qt::GlobalColor>(a[0])); }
+void *w_QBrush_20(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<Qt::GlobalColor>(a[0]), native<Qt::BrushStyle>(a[1])); }
+void *w_QBrush_21(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QColor &>(a[0]), native<const QPixmap &>(a[1])); }
+void *w_QBrush_22(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<Qt::GlobalColor>(a[0]), native<const QPixmap &>(a[1])); }
+void *w_QBrush_23(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QPixmap &>(a[0])); }
+void *w_QBrush_24(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QImage &>(a[0])); }
+void *w_QBrush_25(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QBrush &>(a[0])); }
+void *w_QBrush_26(void *o, void **a) { (void)o; (void)a; return make<QBrush>(native<const QGradient &>(a[0])); }
 const ConstructorRow QBrush_c[] = {
     {&w_QBrush_15, &describe<void>, 0},
     {&w_QBrush_16, &describe<void, Qt::BrushStyle>, 1},
@@ -127,8 +127,8 @@ void *w_QGradient_4(void *o, void **a) { (void)o; (void)a; return give(self<QGra
 void *w_QGradient_5(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setCoordinateMode(native<QGradient::CoordinateMode>(a[0])); return nullptr; }
 void *w_QGradient_6(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->interpolationMode()); }
 void *w_QGradient_7(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setInterpolationMode(native<QGradient::InterpolationMode>(a[0])); return nullptr; }
-void *w_QGradient_8(void *o, void **a) { (void)o; (void)a; return new QGradient(); }
-void *w_QGradient_9(void *o, void **a) { (void)o; (void)a; return new QGradient(native<QGradient::Preset>(a[0])); }
+void *w_QGradient_8(void *o, void **a) { (void)o; (void)a; return make<QGradient>(); }
+void *w_QGradient_9(void *o, void **a) { (void)o; (void)a; return make<QGradient>(native<QGradient::Preset>(a[0])); }
 const ConstructorRow QGradient_c[] = {
     {&w_QGradient_8, &describe<void>, 0},
     {&w_QGradient_9, &describe<void, QGradient::Preset>, 1},
@@ -189,9 +189,9 @@ void *w_QLinearGradient_2(void *o, void **a) { (void)o; (void)a; self<QLinearGra
 void *w_QLinearGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QLinearGradient>(o)->finalStop()); }
 void *w_QLinearGradient_4(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setFinalStop(native<const QPointF &>(a[0])); return nullptr; }
 void *w_QLinearGradient_5(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setFinalStop(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QLinearGradient_6(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(); }
-void *w_QLinearGradient_7(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QLinearGradient_8(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QLinearGradient_6(void *o, void **a) { (void)o; (void)a; return make<QLinearGradient>(); }
+void *w_QLinearGradient_7(void *o, void **a) { (void)o; (void)a; return make<QLinearGradient>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
+void *w_QLinearGradient_8(void *o, void **a) { (void)o; (void)a; return make<QLinearGradient>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
 const ConstructorRow QLinearGradient_c[] = {
     {&w_QLinearGradient_6, &describe<void>, 0},
     {&w_QLinearGradient_7, &describe<void, const QPointF &, const QPointF &>, 2},
@@ -242,13 +242,13 @@ void *w_QRadialGradient_8(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QRadialGradient_9(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenterRadius(native<double>(a[0])); return nullptr; }
 void *w_QRadialGradient_10(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->focalRadius()); }
 void *w_QRadialGradient_11(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalRadius(native<double>(a[0])); return nullptr; }
-void *w_QRadialGradient_12(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(); }
-void *w_QRadialGradient_13(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2])); }
-void *w_QRadialGradient_14(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4])); }
-void *w_QRadialGradient_15(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1])); }
-void *w_QRadialGradient_16(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
-void *w_QRadialGradient_17(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2]), native<double>(a[3])); }
-void *w_QRadialGradient_18(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
+void *w_QRadialGradient_12(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(); }
+void *w_QRadialGradient_13(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2])); }
+void *w_QRadialGradient_14(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4])); }
+void *w_QRadialGradient_15(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(native<const QPointF &>(a[0]), native<double>(a[1])); }
+void *w_QRadialGradient_16(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
+void *w_QRadialGradient_17(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2]), native<double>(a[3])); }
+void *w_QRadialGradient_18(void *o, void **a) { (void)o; (void)a; return make<QRadialGradient>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
 const ConstructorRow QRadialGradient_c[] = {
     {&w_QRadialGradient_12, &describe<void>, 0},
     {&w_QRadialGradient_13, &describe<void, const QPointF &, double, const QPointF &>, 3},
@@ -305,9 +305,9 @@ void *w_QConicalGradient_1(void *o, void **a) { (void)o; (void)a; self<QConicalG
 void *w_QConicalGradient_2(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setCenter(native<double>(a[0]), native<double>(a[1])); return nullptr; }
 void *w_QConicalGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QConicalGradient>(o)->angle()); }
 void *w_QConicalGradient_4(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setAngle(native<double>(a[0])); return nullptr; }
-void *w_QConicalGradient_5(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(); }
-void *w_QConicalGradient_6(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(native<const QPointF &>(a[0]), native<double>(a[1])); }
-void *w_QConicalGradient_7(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
+void *w_QConicalGradient_5(void *o, void **a) { (void)o; (void)a; return make<QConicalGradient>(); }
+void *w_QConicalGradient_6(void *o, void **a) { (void)o; (void)a; return make<QConicalGradient>(native<const QPointF &>(a[0]), native<double>(a[1])); }
+void *w_QConicalGradient_7(void *o, void **a) { (void)o; (void)a; return make<QConicalGradient>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
 const ConstructorRow QConicalGradient_c[] = {
     {&w_QConicalGradient_5, &describe<void>, 0},
     {&w_QConicalGradient_6, &describe<void, const QPointF &, double>, 2},
@@ -370,15 +370,15 @@ void *w_QPen_21(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setJoinSty
 void *w_QPen_22(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isCosmetic()); }
 void *w_QPen_23(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setCosmetic(native<bool>(a[0])); return nullptr; }
 void *w_QPen_24(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isDetached()); }
-void *w_QPen_25(void *o, void **a) { (void)o; (void)a; return new QPen(); }
-void *w_QPen_26(void *o, void **a) { (void)o; (void)a; return new QPen(native<Qt::PenStyle>(a[0])); }
-void *w_QPen_27(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QColor &>(a[0])); }
-void *w_QPen_28(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1])); }
-void *w_QPen_29(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2])); }
-void *w_QPen_30(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3])); }
-void *w_QPen_31(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3]), native<Qt::PenJoinStyle>(a[4])); }
-void *w_QPen_32(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QPen &>(a[0])); }
-void *w_QPen_33(void *o, void **a) { (void)o; (void)a; return new QPen(QPen(native<QPen>(a[0]))); }
+void *w_QPen_25(void *o, void **a) { (void)o; (void)a; return make<QPen>(); }
+void *w_QPen_26(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<Qt::PenStyle>(a[0])); }
+void *w_QPen_27(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<const QColor &>(a[0])); }
+void *w_QPen_28(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<const QBrush &>(a[0]), native<double>(a[1])); }
+void *w_QPen_29(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2])); }
+void *w_QPen_30(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3])); }
+void *w_QPen_31(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3]), native<Qt::PenJoinStyle>(a[4])); }
+void *w_QPen_32(void *o, void **a) { (void)o; (void)a; return make<QPen>(native<const QPen &>(a[0])); }
+void *w_QPen_33(void *o, void **a) { (void)o; (void)a; return make<QPen>(QPen(native<QPen>(a[0]))); }
 const ConstructorRow QPen_c[] = {
     {&w_QPen_25, &describe<void>, 0},
     {&w_QPen_26, &describe<void, Qt::PenStyle>, 1},
@@ -466,9 +466,9 @@ void *w_QTextOption_12(void *o, void **a) { (void)o; (void)a; self<QTextOption>(
 void *w_QTextOption_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabs()); }
 void *w_QTextOption_14(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
 void *w_QTextOption_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->useDesignMetrics()); }
-void *w_QTextOption_16(void *o, void **a) { (void)o; (void)a; return new QTextOption(); }
-void *w_QTextOption_17(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<QFlags<Qt::AlignmentFlag>>(a[0])); }
-void *w_QTextOption_18(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<const QTextOption &>(a[0])); }
+void *w_QTextOption_16(void *o, void **a) { (void)o; (void)a; return make<QTextOption>(); }
+void *w_QTextOption_17(void *o, void **a) { (void)o; (void)a; return make<QTextOption>(native<QFlags<Qt::AlignmentFlag>>(a[0])); }
+void *w_QTextOption_18(void *o, void **a) { (void)o; (void)a; return make<QTextOption>(native<const QTextOption &>(a[0])); }
 const ConstructorRow QTextOption_c[] = {
     {&w_QTextOption_16, &describe<void>, 0},
     {&w_QTextOption_17, &describe<void, QFlags<Qt::AlignmentFlag>>, 1},
@@ -548,9 +548,9 @@ class WexelPropertyDelegate_QTextOption : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTextOption() : BindingPropertyDelegate("QTextOption", WEXEL_ROWS(QTextOption_p)) {}
 };
-void *w_QTextOption__Tab_0(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(); }
-void *w_QTextOption__Tab_1(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1])); }
-void *w_QTextOption__Tab_2(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1]), native<QChar>(a[2])); }
+void *w_QTextOption__Tab_0(void *o, void **a) { (void)o; (void)a; return make<QTextOption::Tab>(); }
+void *w_QTextOption__Tab_1(void *o, void **a) { (void)o; (void)a; return make<QTextOption::Tab>(native<double>(a[0]), native<QTextOption::TabType>(a[1])); }
+void *w_QTextOption__Tab_2(void *o, void **a) { (void)o; (void)a; return make<QTextOption::Tab>(native<double>(a[0]), native<QTextOption::TabType>(a[1]), native<QChar>(a[2])); }
 const ConstructorRow QTextOption__Tab_c[] = {
     {&w_QTextOption__Tab_0, &describe<void>, 0},
     {&w_QTextOption__Tab_1, &describe<void, double, QTextOption::TabType>, 2},
@@ -586,8 +586,8 @@ public:
 void *w_QTextLength_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->type()); }
 void *w_QTextLength_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->value(native<double>(a[0]))); }
 void *w_QTextLength_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->rawValue()); }
-void *w_QTextLength_3(void *o, void **a) { (void)o; (void)a; return new QTextLength(); }
-void *w_QTextLength_4(void *o, void **a) { (void)o; (void)a; return new QTextLength(native<QTextLength::Type>(a[0]), native<double>(a[1])); }
+void *w_QTextLength_3(void *o, void **a) { (void)o; (void)a; return make<QTextLength>(); }
+void *w_QTextLength_4(void *o, void **a) { (void)o; (void)a; return make<QTextLength>(native<QTextLength::Type>(a[0]), native<double>(a[1])); }
 const ConstructorRow QTextLength_c[] = {
     {&w_QTextLength_3, &describe<void>, 0},
     {&w_QTextLength_4, &describe<void, QTextLength::Type, double>, 2},
@@ -669,9 +669,9 @@ void *w_QTextFormat_42(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(
 void *w_QTextFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
 void *w_QTextFormat_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->foreground()); }
 void *w_QTextFormat_45(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearForeground(); return nullptr; }
-void *w_QTextFormat_46(void *o, void **a) { (void)o; (void)a; return new QTextFormat(); }
-void *w_QTextFormat_47(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<int>(a[0])); }
-void *w_QTextFormat_48(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<const QTextFormat &>(a[0])); }
+void *w_QTextFormat_46(void *o, void **a) { (void)o; (void)a; return make<QTextFormat>(); }
+void *w_QTextFormat_47(void *o, void **a) { (void)o; (void)a; return make<QTextFormat>(native<int>(a[0])); }
+void *w_QTextFormat_48(void *o, void **a) { (void)o; (void)a; return make<QTextFormat>(native<const QTextFormat &>(a[0])); }
 const ConstructorRow QTextFormat_c[] = {
     {&w_QTextFormat_46, &describe<void>, 0},
     {&w_QTextFormat_47, &describe<void, int>, 1},
@@ -834,7 +834,7 @@ void *w_QTextCharFormat_63(void *o, void **a) { (void)o; (void)a; self<QTextChar
 void *w_QTextCharFormat_64(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->tableCellRowSpan()); }
 void *w_QTextCharFormat_65(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTableCellColumnSpan(native<int>(a[0])); return nullptr; }
 void *w_QTextCharFormat_66(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->tableCellColumnSpan()); }
-void *w_QTextCharFormat_67(void *o, void **a) { (void)o; (void)a; return new QTextCharFormat(); }
+void *w_QTextCharFormat_67(void *o, void **a) { (void)o; (void)a; return make<QTextCharFormat>(); }
 const ConstructorRow QTextCharFormat_c[] = {
     {&w_QTextCharFormat_67, &describe<void>, 0},
 };
@@ -1020,7 +1020,7 @@ void *w_QTextBlockFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextBlo
 void *w_QTextBlockFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->tabPositions()); }
 void *w_QTextBlockFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setMarker(native<QTextBlockFormat::MarkerType>(a[0])); return nullptr; }
 void *w_QTextBlockFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->marker()); }
-void *w_QTextBlockFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextBlockFormat(); }
+void *w_QTextBlockFormat_29(void *o, void **a) { (void)o; (void)a; return make<QTextBlockFormat>(); }
 const ConstructorRow QTextBlockFormat_c[] = {
     {&w_QTextBlockFormat_29, &describe<void>, 0},
 };
@@ -1116,7 +1116,7 @@ void *w_QTextListFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextListF
 void *w_QTextListFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->numberPrefix()); }
 void *w_QTextListFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setNumberSuffix(native<const QString &>(a[0])); return nullptr; }
 void *w_QTextListFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->numberSuffix()); }
-void *w_QTextListFormat_9(void *o, void **a) { (void)o; (void)a; return new QTextListFormat(); }
+void *w_QTextListFormat_9(void *o, void **a) { (void)o; (void)a; return make<QTextListFormat>(); }
 const ConstructorRow QTextListFormat_c[] = {
     {&w_QTextListFormat_9, &describe<void>, 0},
 };
@@ -1183,7 +1183,7 @@ void *w_QTextImageFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextImag
 void *w_QTextImageFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->height()); }
 void *w_QTextImageFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setQuality(native<int>(a[0])); return nullptr; }
 void *w_QTextImageFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->quality()); }
-void *w_QTextImageFormat_9(void *o, void **a) { (void)o; (void)a; return new QTextImageFormat(); }
+void *w_QTextImageFormat_9(void *o, void **a) { (void)o; (void)a; return make<QTextImageFormat>(); }
 const ConstructorRow QTextImageFormat_c[] = {
     {&w_QTextImageFormat_9, &describe<void>, 0},
 };
@@ -1254,7 +1254,7 @@ void *w_QTextFrameFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextFra
 void *w_QTextFrameFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->height()); }
 void *w_QTextFrameFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPageBreakPolicy(native<QFlags<QTextFormat::PageBreakFlag>>(a[0])); return nullptr; }
 void *w_QTextFrameFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->pageBreakPolicy()); }
-void *w_QTextFrameFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextFrameFormat(); }
+void *w_QTextFrameFormat_29(void *o, void **a) { (void)o; (void)a; return make<QTextFrameFormat>(); }
 const ConstructorRow QTextFrameFormat_c[] = {
     {&w_QTextFrameFormat_29, &describe<void>, 0},
 };
@@ -1365,7 +1365,7 @@ void *w_QTextTableFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextTab
 void *w_QTextTableFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->headerRowCount()); }
 void *w_QTextTableFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setBorderCollapse(native<bool>(a[0])); return nullptr; }
 void *w_QTextTableFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->borderCollapse()); }
-void *w_QTextTableFormat_16(void *o, void **a) { (void)o; (void)a; return new QTextTableFormat(); }
+void *w_QTextTableFormat_16(void *o, void **a) { (void)o; (void)a; return make<QTextTableFormat>(); }
 const ConstructorRow QTextTableFormat_c[] = {
     {&w_QTextTableFormat_16, &describe<void>, 0},
 };
@@ -1453,7 +1453,7 @@ void *w_QTextTableCellFormat_33(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QTextTableCellFormat_34(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
 void *w_QTextTableCellFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorderBrush()); }
 void *w_QTextTableCellFormat_36(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_37(void *o, void **a) { (void)o; (void)a; return new QTextTableCellFormat(); }
+void *w_QTextTableCellFormat_37(void *o, void **a) { (void)o; (void)a; return make<QTextTableCellFormat>(); }
 const ConstructorRow QTextTableCellFormat_c[] = {
     {&w_QTextTableCellFormat_37, &describe<void>, 0},
 };
@@ -1607,11 +1607,11 @@ void *w_QTextCursor_68(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QTextCursor_69(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockNumber()); }
 void *w_QTextCursor_70(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->columnNumber()); }
 void *w_QTextCursor_71(void *o, void **a) { (void)o; (void)a; if (!(!self<QTextCursor>(o)->isNull())) return refuse("QTextCursor::document: the cursor is null"); return give(self<QTextCursor>(o)->document()); }
-void *w_QTextCursor_72(void *o, void **a) { (void)o; (void)a; return new QTextCursor(); }
-void *w_QTextCursor_73(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<QTextDocument *>(a[0])); }
-void *w_QTextCursor_74(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<QTextFrame *>(a[0])); }
-void *w_QTextCursor_75(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<const QTextBlock &>(a[0])); }
-void *w_QTextCursor_76(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<const QTextCursor &>(a[0])); }
+void *w_QTextCursor_72(void *o, void **a) { (void)o; (void)a; return make<QTextCursor>(); }
+void *w_QTextCursor_73(void *o, void **a) { (void)o; (void)a; return make<QTextCursor>(native<QTextDocument *>(a[0])); }
+void *w_QTextCursor_74(void *o, void **a) { (void)o; (void)a; return make<QTextCursor>(native<QTextFrame *>(a[0])); }
+void *w_QTextCursor_75(void *o, void **a) { (void)o; (void)a; return make<QTextCursor>(native<const QTextBlock &>(a[0])); }
+void *w_QTextCursor_76(void *o, void **a) { (void)o; (void)a; return make<QTextCursor>(native<const QTextCursor &>(a[0])); }
 const ConstructorRow QTextCursor_c[] = {
     {&w_QTextCursor_72, &describe<void>, 0},
     {&w_QTextCursor_73, &describe<void, QTextDocument *>, 1},
@@ -1780,7 +1780,7 @@ void *w_QTextInlineObject_9(void *o, void **a) { (void)o; (void)a; if (!(self<QT
 void *w_QTextInlineObject_10(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::textPosition: the inline object is not valid"); return give(self<QTextInlineObject>(o)->textPosition()); }
 void *w_QTextInlineObject_11(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::formatIndex: the inline object is not valid"); return give(self<QTextInlineObject>(o)->formatIndex()); }
 void *w_QTextInlineObject_12(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::format: the inline object is not valid"); return give(self<QTextInlineObject>(o)->format()); }
-void *w_QTextInlineObject_13(void *o, void **a) { (void)o; (void)a; return new QTextInlineObject(); }
+void *w_QTextInlineObject_13(void *o, void **a) { (void)o; (void)a; return make<QTextInlineObject>(); }
 const ConstructorRow QTextInlineObject_c[] = {
     {&w_QTextInlineObject_13, &describe<void>, 0},
 };
@@ -1867,11 +1867,11 @@ void *w_QTextLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QTextLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]))); }
 void *w_QTextLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QTextLayout_42(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFlags(native<int>(a[0])); return nullptr; }
-void *w_QTextLayout_43(void *o, void **a) { (void)o; (void)a; return new QTextLayout(); }
-void *w_QTextLayout_44(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0])); }
-void *w_QTextLayout_45(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1])); }
-void *w_QTextLayout_46(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1]), native<const QPaintDevice *>(a[2])); }
-void *w_QTextLayout_47(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QTextBlock &>(a[0])); }
+void *w_QTextLayout_43(void *o, void **a) { (void)o; (void)a; return make<QTextLayout>(); }
+void *w_QTextLayout_44(void *o, void **a) { (void)o; (void)a; return make<QTextLayout>(native<const QString &>(a[0])); }
+void *w_QTextLayout_45(void *o, void **a) { (void)o; (void)a; return make<QTextLayout>(native<const QString &>(a[0]), native<const QFont &>(a[1])); }
+void *w_QTextLayout_46(void *o, void **a) { (void)o; (void)a; return make<QTextLayout>(native<const QString &>(a[0]), native<const QFont &>(a[1]), native<const QPaintDevice *>(a[2])); }
+void *w_QTextLayout_47(void *o, void **a) { (void)o; (void)a; return make<QTextLayout>(native<const QTextBlock &>(a[0])); }
 const ConstructorRow QTextLayout_c[] = {
     {&w_QTextLayout_43, &describe<void>, 0},
     {&w_QTextLayout_44, &describe<void, const QString &>, 1},
@@ -1961,7 +1961,7 @@ class WexelPropertyDelegate_QTextLayout : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTextLayout() : BindingPropertyDelegate("QTextLayout", WEXEL_ROWS(QTextLayout_p)) {}
 };
-void *w_QTextLayout__FormatRange_0(void *o, void **a) { (void)o; (void)a; return new QTextLayout::FormatRange(); }
+void *w_QTextLayout__FormatRange_0(void *o, void **a) { (void)o; (void)a; return make<QTextLayout::FormatRange>(); }
 const ConstructorRow QTextLayout__FormatRange_c[] = {
     {&w_QTextLayout__FormatRange_0, &describe<void>, 0},
 };
@@ -2024,7 +2024,7 @@ void *w_QTextLine_28(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullpt
 void *w_QTextLine_29(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns()); }
 void *w_QTextLine_30(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]))); }
 void *w_QTextLine_31(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextLine_32(void *o, void **a) { (void)o; (void)a; return new QTextLine(); }
+void *w_QTextLine_32(void *o, void **a) { (void)o; (void)a; return make<QTextLine>(); }
 const ConstructorRow QTextLine_c[] = {
     {&w_QTextLine_32, &describe<void>, 0},
 };
@@ -2139,14 +2139,14 @@ void *w_QPalette_35(void *o, void **a) { (void)o; (void)a; return give(self<QPal
 void *w_QPalette_36(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolve(native<const QPalette &>(a[0]))); }
 void *w_QPalette_37(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolveMask()); }
 void *w_QPalette_38(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setResolveMask(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QPalette_39(void *o, void **a) { (void)o; (void)a; return new QPalette(); }
-void *w_QPalette_40(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0])); }
-void *w_QPalette_41(void *o, void **a) { (void)o; (void)a; return new QPalette(native<Qt::GlobalColor>(a[0])); }
-void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1])); }
-void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
-void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
-void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QPalette &>(a[0])); }
-void *w_QPalette_46(void *o, void **a) { (void)o; (void)a; return new QPalette(QPalette(native<QPalette>(a[0]))); }
+void *w_QPalette_39(void *o, void **a) { (void)o; (void)a; return make<QPalette>(); }
+void *w_QPalette_40(void *o, void **a) { (void)o; (void)a; return make<QPalette>(native<const QColor &>(a[0])); }
+void *w_QPalette_41(void *o, void **a) { (void)o; (void)a; return make<QPalette>(native<Qt::GlobalColor>(a[0])); }
+void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return make<QPalette>(native<const QColor &>(a[0]), native<const QColor &>(a[1])); }
+void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return make<QPalette>(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
+void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return make<QPalette>(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
+void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return make<QPalette>(native<const QPalette &>(a[0])); }
+void *w_QPalette_46(void *o, void **a) { (void)o; (void)a; return make<QPalette>(QPalette(native<QPalette>(a[0]))); }
 const ConstructorRow QPalette_c[] = {
     {&w_QPalette_39, &describe<void>, 0},
     {&w_QPalette_40, &describe<void, const QColor &>, 1},
@@ -2304,7 +2304,7 @@ class WexelPropertyDelegate_QAbstractTextDocumentLayout : public BindingProperty
 public:
     WexelPropertyDelegate_QAbstractTextDocumentLayout() : BindingPropertyDelegate("QAbstractTextDocumentLayout", WEXEL_ROWS(QAbstractTextDocumentLayout_p)) {}
 };
-void *w_QAbstractTextDocumentLayout__Selection_0(void *o, void **a) { (void)o; (void)a; return new QAbstractTextDocumentLayout::Selection(); }
+void *w_QAbstractTextDocumentLayout__Selection_0(void *o, void **a) { (void)o; (void)a; return make<QAbstractTextDocumentLayout::Selection>(); }
 const ConstructorRow QAbstractTextDocumentLayout__Selection_c[] = {
     {&w_QAbstractTextDocumentLayout__Selection_0, &describe<void>, 0},
 };
@@ -2331,7 +2331,7 @@ class WexelClass_QAbstractTextDocumentLayout__Selection : public BindingClass
 public:
     WexelClass_QAbstractTextDocumentLayout__Selection() : BindingClass("QAbstractTextDocumentLayout::Selection", QAbstractTextDocumentLayout__Selection_tables()) {}
 };
-void *w_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { (void)o; (void)a; return new QAbstractTextDocumentLayout::PaintContext(); }
+void *w_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { (void)o; (void)a; return make<QAbstractTextDocumentLayout::PaintContext>(); }
 const ConstructorRow QAbstractTextDocumentLayout__PaintContext_c[] = {
     {&w_QAbstractTextDocumentLayout__PaintContext_0, &describe<void>, 0},
 };
@@ -2464,7 +2464,7 @@ class WexelClass_QAccessible : public BindingClass
 public:
     WexelClass_QAccessible() : BindingClass("QAccessible", QAccessible_tables()) {}
 };
-void *w_QAccessible__State_0(void *o, void **a) { (void)o; (void)a; return new QAccessible::State(); }
+void *w_QAccessible__State_0(void *o, void **a) { (void)o; (void)a; return make<QAccessible::State>(); }
 const ConstructorRow QAccessible__State_c[] = {
     {&w_QAccessible__State_0, &describe<void>, 0},
 };
@@ -2974,7 +2974,7 @@ void *w_QAccessibleEvent_2(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QAccessibleEvent_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleEvent>(o)->setChild(native<int>(a[0])); return nullptr; }
 void *w_QAccessibleEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->child()); }
 void *w_QAccessibleEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->accessibleInterface()); }
-void *w_QAccessibleEvent_6(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QObject *>(a[0]), native<QAccessible::Event>(a[1])); }
+void *w_QAccessibleEvent_6(void *o, void **a) { (void)o; (void)a; return make<QAccessibleEvent>(native<QObject *>(a[0]), native<QAccessible::Event>(a[1])); }
 const ConstructorRow QAccessibleEvent_c[] = {
     {&w_QAccessibleEvent_6, &describe<void, QObject *, QAccessible::Event>, 2},
 };
@@ -3010,7 +3010,7 @@ public:
     WexelPropertyDelegate_QAccessibleEvent() : BindingPropertyDelegate("QAccessibleEvent", WEXEL_ROWS(QAccessibleEvent_p)) {}
 };
 void *w_QAccessibleStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleStateChangeEvent>(o)->changedStates()); }
-void *w_QAccessibleStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QObject *>(a[0]), native<QAccessible::State>(a[1])); }
+void *w_QAccessibleStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return make<QAccessibleStateChangeEvent>(native<QObject *>(a[0]), native<QAccessible::State>(a[1])); }
 const ConstructorRow QAccessibleStateChangeEvent_c[] = {
     {&w_QAccessibleStateChangeEvent_1, &describe<void, QObject *, QAccessible::State>, 2},
 };
@@ -3035,7 +3035,7 @@ public:
 };
 void *w_QAccessibleTextCursorEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextCursorEvent>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
 void *w_QAccessibleTextCursorEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextCursorEvent>(o)->cursorPosition()); }
-void *w_QAccessibleTextCursorEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QObject *>(a[0]), native<int>(a[1])); }
+void *w_QAccessibleTextCursorEvent_2(void *o, void **a) { (void)o; (void)a; return make<QAccessibleTextCursorEvent>(native<QObject *>(a[0]), native<int>(a[1])); }
 const ConstructorRow QAccessibleTextCursorEvent_c[] = {
     {&w_QAccessibleTextCursorEvent_2, &describe<void, QObject *, int>, 2},
 };
@@ -3070,7 +3070,7 @@ public:
 void *w_QAccessibleTextSelectionEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextSelectionEvent>(o)->setSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QAccessibleTextSelectionEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionStart()); }
 void *w_QAccessibleTextSelectionEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionEnd()); }
-void *w_QAccessibleTextSelectionEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QObject *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QAccessibleTextSelectionEvent_3(void *o, void **a) { (void)o; (void)a; return make<QAccessibleTextSelectionEvent>(native<QObject *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QAccessibleTextSelectionEvent_c[] = {
     {&w_QAccessibleTextSelectionEvent_3, &describe<void, QObject *, int, int>, 3},
 };
@@ -3097,7 +3097,7 @@ public:
 };
 void *w_QAccessibleTextInsertEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->textInserted()); }
 void *w_QAccessibleTextInsertEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->changePosition()); }
-void *w_QAccessibleTextInsertEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleTextInsertEvent_2(void *o, void **a) { (void)o; (void)a; return make<QAccessibleTextInsertEvent>(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QAccessibleTextInsertEvent_c[] = {
     {&w_QAccessibleTextInsertEvent_2, &describe<void, QObject *, int, const QString &>, 3},
 };
@@ -3123,7 +3123,7 @@ public:
 };
 void *w_QAccessibleTextRemoveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->textRemoved()); }
 void *w_QAccessibleTextRemoveEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->changePosition()); }
-void *w_QAccessibleTextRemoveEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleTextRemoveEvent_2(void *o, void **a) { (void)o; (void)a; return make<QAccessibleTextRemoveEvent>(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QAccessibleTextRemoveEvent_c[] = {
     {&w_QAccessibleTextRemoveEvent_2, &describe<void, QObject *, int, const QString &>, 3},
 };
@@ -3150,7 +3150,7 @@ public:
 void *w_QAccessibleTextUpdateEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textRemoved()); }
 void *w_QAccessibleTextUpdateEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textInserted()); }
 void *w_QAccessibleTextUpdateEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->changePosition()); }
-void *w_QAccessibleTextUpdateEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QAccessibleTextUpdateEvent_3(void *o, void **a) { (void)o; (void)a; return make<QAccessibleTextUpdateEvent>(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
 const ConstructorRow QAccessibleTextUpdateEvent_c[] = {
     {&w_QAccessibleTextUpdateEvent_3, &describe<void, QObject *, int, const QString &, const QString &>, 4},
 };
@@ -3177,7 +3177,7 @@ public:
 };
 void *w_QAccessibleValueChangeEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleValueChangeEvent>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
 void *w_QAccessibleValueChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueChangeEvent>(o)->value()); }
-void *w_QAccessibleValueChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QObject *>(a[0]), native<const QVariant &>(a[1])); }
+void *w_QAccessibleValueChangeEvent_2(void *o, void **a) { (void)o; (void)a; return make<QAccessibleValueChangeEvent>(native<QObject *>(a[0]), native<const QVariant &>(a[1])); }
 const ConstructorRow QAccessibleValueChangeEvent_c[] = {
     {&w_QAccessibleValueChangeEvent_2, &describe<void, QObject *, const QVariant &>, 2},
 };
@@ -3219,7 +3219,7 @@ void *w_QAccessibleTableModelChangeEvent_6(void *o, void **a) { (void)o; (void)a
 void *w_QAccessibleTableModelChangeEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->firstColumn()); }
 void *w_QAccessibleTableModelChangeEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastRow()); }
 void *w_QAccessibleTableModelChangeEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastColumn()); }
-void *w_QAccessibleTableModelChangeEvent_10(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QObject *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
+void *w_QAccessibleTableModelChangeEvent_10(void *o, void **a) { (void)o; (void)a; return make<QAccessibleTableModelChangeEvent>(native<QObject *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
 const ConstructorRow QAccessibleTableModelChangeEvent_c[] = {
     {&w_QAccessibleTableModelChangeEvent_10, &describe<void, QObject *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
 };
@@ -3355,7 +3355,7 @@ void *w_QAccessibleApplication_5(void *o, void **a) { (void)o; (void)a; return g
 void *w_QAccessibleApplication_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->text(native<QAccessible::Text>(a[0]))); }
 void *w_QAccessibleApplication_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->role()); }
 void *w_QAccessibleApplication_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->state()); }
-void *w_QAccessibleApplication_9(void *o, void **a) { (void)o; (void)a; return new QAccessibleApplication(); }
+void *w_QAccessibleApplication_9(void *o, void **a) { (void)o; (void)a; return make<QAccessibleApplication>(); }
 const ConstructorRow QAccessibleApplication_c[] = {
     {&w_QAccessibleApplication_9, &describe<void>, 0},
 };
@@ -3734,9 +3734,9 @@ void *w_QSurfaceFormat_35(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QSurfaceFormat_36(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
 void *w_QSurfaceFormat_37(void *o, void **a) { (void)o; (void)a; QSurfaceFormat::setDefaultFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
 void *w_QSurfaceFormat_38(void *o, void **a) { (void)o; (void)a; return give(QSurfaceFormat::defaultFormat()); }
-void *w_QSurfaceFormat_39(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(); }
-void *w_QSurfaceFormat_40(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); }
-void *w_QSurfaceFormat_41(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<const QSurfaceFormat &>(a[0])); }
+void *w_QSurfaceFormat_39(void *o, void **a) { (void)o; (void)a; return make<QSurfaceFormat>(); }
+void *w_QSurfaceFormat_40(void *o, void **a) { (void)o; (void)a; return make<QSurfaceFormat>(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); }
+void *w_QSurfaceFormat_41(void *o, void **a) { (void)o; (void)a; return make<QSurfaceFormat>(native<const QSurfaceFormat &>(a[0])); }
 const ConstructorRow QSurfaceFormat_c[] = {
     {&w_QSurfaceFormat_39, &describe<void>, 0},
     {&w_QSurfaceFormat_40, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1},
@@ -3872,11 +3872,11 @@ void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fr
 void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
 void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
 void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
-void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
-void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
-void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return make<QBitmap>(); }
+void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return make<QBitmap>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return make<QBitmap>(native<const QSize &>(a[0])); }
+void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return make<QBitmap>(native<const QString &>(a[0])); }
+void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return make<QBitmap>(native<const QString &>(a[0]), native<const char *>(a[1])); }
 const ConstructorRow QBitmap_c[] = {
     {&w_QBitmap_8, &describe<void>, 0},
     {&w_QBitmap_9, &describe<void, int, int>, 2},
@@ -3923,16 +3923,16 @@ void *w_QCursor_9(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<
 void *w_QCursor_10(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<QScreen *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
 void *w_QCursor_11(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<const QPoint &>(a[0])); return nullptr; }
 void *w_QCursor_12(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<QScreen *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QCursor_13(void *o, void **a) { (void)o; (void)a; return new QCursor(); }
-void *w_QCursor_14(void *o, void **a) { (void)o; (void)a; return new QCursor(native<Qt::CursorShape>(a[0])); }
-void *w_QCursor_15(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1])); }
-void *w_QCursor_16(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2])); }
-void *w_QCursor_17(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QCursor_18(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0])); }
-void *w_QCursor_19(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1])); }
-void *w_QCursor_20(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QCursor_21(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QCursor &>(a[0])); }
-void *w_QCursor_22(void *o, void **a) { (void)o; (void)a; return new QCursor(QCursor(native<QCursor>(a[0]))); }
+void *w_QCursor_13(void *o, void **a) { (void)o; (void)a; return make<QCursor>(); }
+void *w_QCursor_14(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<Qt::CursorShape>(a[0])); }
+void *w_QCursor_15(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1])); }
+void *w_QCursor_16(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2])); }
+void *w_QCursor_17(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QCursor_18(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QPixmap &>(a[0])); }
+void *w_QCursor_19(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QPixmap &>(a[0]), native<int>(a[1])); }
+void *w_QCursor_20(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QPixmap &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QCursor_21(void *o, void **a) { (void)o; (void)a; return make<QCursor>(native<const QCursor &>(a[0])); }
+void *w_QCursor_22(void *o, void **a) { (void)o; (void)a; return make<QCursor>(QCursor(native<QCursor>(a[0]))); }
 const ConstructorRow QCursor_c[] = {
     {&w_QCursor_13, &describe<void>, 0},
     {&w_QCursor_14, &describe<void, Qt::CursorShape>, 1},
@@ -3996,7 +3996,7 @@ void *w_QWindow_8(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->creat
 void *w_QWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->winId()); }
 void *w_QWindow_10(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent()); }
 void *w_QWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent(native<QWindow::AncestorMode>(a[0]))); }
-void *w_QWindow_12(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setParent(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_12(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QWindow *>(a[0]), self<QWindow>(o)))) return refuse("QWindow::setParent: the parent is the object itself or one of its descendants"); self<QWindow>(o)->setParent(native<QWindow *>(a[0])); return nullptr; }
 void *w_QWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isTopLevel()); }
 void *w_QWindow_14(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isModal()); }
 void *w_QWindow_15(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->modality()); }
@@ -4350,7 +4350,7 @@ void *w_QBackingStore_9(void *o, void **a) { (void)o; (void)a; self<QBackingStor
 void *w_QBackingStore_10(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->setStaticContents(native<const QRegion &>(a[0])); return nullptr; }
 void *w_QBackingStore_11(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->staticContents()); }
 void *w_QBackingStore_12(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->hasStaticContents()); }
-void *w_QBackingStore_13(void *o, void **a) { (void)o; (void)a; return new QBackingStore(native<QWindow *>(a[0])); }
+void *w_QBackingStore_13(void *o, void **a) { (void)o; (void)a; return make<QBackingStore>(native<QWindow *>(a[0])); }
 const ConstructorRow QBackingStore_c[] = {
     {&w_QBackingStore_13, &describe<void, QWindow *>, 1},
 };
@@ -4501,9 +4501,9 @@ void *w_QColorTransform_1(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QColorTransform_2(void *o, void **a) { (void)o; (void)a; return give(self<QColorTransform>(o)->map(native<unsigned int>(a[0]))); }
 void *w_QColorTransform_3(void *o, void **a) { (void)o; (void)a; return give(self<QColorTransform>(o)->map(native<QRgba64>(a[0]))); }
 void *w_QColorTransform_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorTransform>(o)->map(native<const QColor &>(a[0]))); }
-void *w_QColorTransform_5(void *o, void **a) { (void)o; (void)a; return new QColorTransform(); }
-void *w_QColorTransform_6(void *o, void **a) { (void)o; (void)a; return new QColorTransform(native<const QColorTransform &>(a[0])); }
-void *w_QColorTransform_7(void *o, void **a) { (void)o; (void)a; return new QColorTransform(QColorTransform(native<QColorTransform>(a[0]))); }
+void *w_QColorTransform_5(void *o, void **a) { (void)o; (void)a; return make<QColorTransform>(); }
+void *w_QColorTransform_6(void *o, void **a) { (void)o; (void)a; return make<QColorTransform>(native<const QColorTransform &>(a[0])); }
+void *w_QColorTransform_7(void *o, void **a) { (void)o; (void)a; return make<QColorTransform>(QColorTransform(native<QColorTransform>(a[0]))); }
 const ConstructorRow QColorTransform_c[] = {
     {&w_QColorTransform_5, &describe<void>, 0},
     {&w_QColorTransform_6, &describe<void, const QColorTransform &>, 1},
@@ -4553,18 +4553,18 @@ void *w_QColorSpace_17(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QColorSpace_18(void *o, void **a) { (void)o; (void)a; return give(QColorSpace::fromIccProfile(native<const QByteArray &>(a[0]))); }
 void *w_QColorSpace_19(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->iccProfile()); }
 void *w_QColorSpace_20(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transformationToColorSpace(native<const QColorSpace &>(a[0]))); }
-void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return new QColorSpace(); }
-void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::NamedColorSpace>(a[0])); }
-void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1])); }
-void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1]), native<float>(a[2])); }
-void *w_QColorSpace_25(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<float>(a[1])); }
-void *w_QColorSpace_26(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<const QList<unsigned short> &>(a[1])); }
-void *w_QColorSpace_27(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
-void *w_QColorSpace_28(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
-void *w_QColorSpace_29(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<const QList<unsigned short> &>(a[4])); }
-void *w_QColorSpace_30(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<const QList<unsigned short> &>(a[4]), native<const QList<unsigned short> &>(a[5]), native<const QList<unsigned short> &>(a[6])); }
-void *w_QColorSpace_31(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QColorSpace &>(a[0])); }
-void *w_QColorSpace_32(void *o, void **a) { (void)o; (void)a; return new QColorSpace(QColorSpace(native<QColorSpace>(a[0]))); }
+void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(); }
+void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<QColorSpace::NamedColorSpace>(a[0])); }
+void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1])); }
+void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1]), native<float>(a[2])); }
+void *w_QColorSpace_25(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<QColorSpace::Primaries>(a[0]), native<float>(a[1])); }
+void *w_QColorSpace_26(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<QColorSpace::Primaries>(a[0]), native<const QList<unsigned short> &>(a[1])); }
+void *w_QColorSpace_27(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
+void *w_QColorSpace_28(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
+void *w_QColorSpace_29(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<const QList<unsigned short> &>(a[4])); }
+void *w_QColorSpace_30(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<const QList<unsigned short> &>(a[4]), native<const QList<unsigned short> &>(a[5]), native<const QList<unsigned short> &>(a[6])); }
+void *w_QColorSpace_31(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(native<const QColorSpace &>(a[0])); }
+void *w_QColorSpace_32(void *o, void **a) { (void)o; (void)a; return make<QColorSpace>(QColorSpace(native<QColorSpace>(a[0]))); }
 const ConstructorRow QColorSpace_c[] = {
     {&w_QColorSpace_21, &describe<void>, 0},
     {&w_QColorSpace_22, &describe<void, QColorSpace::NamedColorSpace>, 1},

@@ -27,8 +27,8 @@ void *w_QFontInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QFo
 void *w_QFontInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->fixedPitch()); }
 void *w_QFontInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->styleHint()); }
 void *w_QFontInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->exactMatch()); }
-void *w_QFontInfo_16(void *o, void **a) { (void)o; (void)a; return new QFontInfo(native<const QFont &>(a[0])); }
-void *w_QFontInfo_17(void *o, void **a) { (void)o; (void)a; return new QFontInfo(native<const QFontInfo &>(a[0])); }
+void *w_QFontInfo_16(void *o, void **a) { (void)o; (void)a; return make<QFontInfo>(native<const QFont &>(a[0])); }
+void *w_QFontInfo_17(void *o, void **a) { (void)o; (void)a; return make<QFontInfo>(native<const QFontInfo &>(a[0])); }
 const ConstructorRow QFontInfo_c[] = {
     {&w_QFontInfo_16, &describe<void, const QFont &>, 1},
     {&w_QFontInfo_17, &describe<void, const QFontInfo &>, 1},
@@ -104,9 +104,9 @@ void *w_QFontMetrics_34(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QFontMetrics_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->strikeOutPos()); }
 void *w_QFontMetrics_36(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->lineWidth()); }
 void *w_QFontMetrics_37(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->fontDpi()); }
-void *w_QFontMetrics_38(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0])); }
-void *w_QFontMetrics_39(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFontMetrics_40(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFontMetrics &>(a[0])); }
+void *w_QFontMetrics_38(void *o, void **a) { (void)o; (void)a; return make<QFontMetrics>(native<const QFont &>(a[0])); }
+void *w_QFontMetrics_39(void *o, void **a) { (void)o; (void)a; return make<QFontMetrics>(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
+void *w_QFontMetrics_40(void *o, void **a) { (void)o; (void)a; return make<QFontMetrics>(native<const QFontMetrics &>(a[0])); }
 const ConstructorRow QFontMetrics_c[] = {
     {&w_QFontMetrics_38, &describe<void, const QFont &>, 1},
     {&w_QFontMetrics_39, &describe<void, const QFont &, const QPaintDevice *>, 2},
@@ -204,10 +204,10 @@ void *w_QFontMetricsF_32(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QFontMetricsF_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->strikeOutPos()); }
 void *w_QFontMetricsF_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->lineWidth()); }
 void *w_QFontMetricsF_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->fontDpi()); }
-void *w_QFontMetricsF_36(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0])); }
-void *w_QFontMetricsF_37(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFontMetricsF_38(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetrics &>(a[0])); }
-void *w_QFontMetricsF_39(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetricsF &>(a[0])); }
+void *w_QFontMetricsF_36(void *o, void **a) { (void)o; (void)a; return make<QFontMetricsF>(native<const QFont &>(a[0])); }
+void *w_QFontMetricsF_37(void *o, void **a) { (void)o; (void)a; return make<QFontMetricsF>(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
+void *w_QFontMetricsF_38(void *o, void **a) { (void)o; (void)a; return make<QFontMetricsF>(native<const QFontMetrics &>(a[0])); }
+void *w_QFontMetricsF_39(void *o, void **a) { (void)o; (void)a; return make<QFontMetricsF>(native<const QFontMetricsF &>(a[0])); }
 const ConstructorRow QFontMetricsF_c[] = {
     {&w_QFontMetricsF_36, &describe<void, const QFont &>, 1},
     {&w_QFontMetricsF_37, &describe<void, const QFont &, const QPaintDevice *>, 2},
@@ -639,7 +639,7 @@ class WexelClass_QIconEngine : public BindingClass
 public:
     WexelClass_QIconEngine() : BindingClass("QIconEngine", QIconEngine_tables()) {}
 };
-void *w_QIconEngine__ScaledPixmapArgument_0(void *o, void **a) { (void)o; (void)a; return new QIconEngine::ScaledPixmapArgument(); }
+void *w_QIconEngine__ScaledPixmapArgument_0(void *o, void **a) { (void)o; (void)a; return make<QIconEngine::ScaledPixmapArgument>(); }
 const ConstructorRow QIconEngine__ScaledPixmapArgument_c[] = {
     {&w_QIconEngine__ScaledPixmapArgument_0, &describe<void>, 0},
 };
@@ -723,7 +723,7 @@ void *w_QImageIOHandler_16(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QImageIOHandler_17(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageRect()); }
 void *w_QImageIOHandler_18(void *o, void **a) { (void)o; (void)a; return give(QImageIOHandler::allocateImage(native<QSize>(a[0]), native<QImage::Format>(a[1]), native<QImage *>(a[2]))); }
 const MethodRow QImageIOHandler_m[] = {
-    {"setDevice", &w_QImageIOHandler_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QImageIOHandler_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QImageIOHandler_1, &describe<QIODevice *>, 0, false},
     {"setFormat", &w_QImageIOHandler_2, &describe<void, const QByteArray &>, 1, false},
     {"setFormat", &w_QImageIOHandler_3, &describe<void, const QByteArray &>, 1, false},
@@ -893,15 +893,15 @@ void *w_QImageReader_47(void *o, void **a) { (void)o; (void)a; return give(QImag
 void *w_QImageReader_48(void *o, void **a) { (void)o; (void)a; return give(QImageReader::imageFormatsForMimeType(native<const QByteArray &>(a[0]))); }
 void *w_QImageReader_49(void *o, void **a) { (void)o; (void)a; return give(QImageReader::allocationLimit()); }
 void *w_QImageReader_50(void *o, void **a) { (void)o; (void)a; QImageReader::setAllocationLimit(native<int>(a[0])); return nullptr; }
-void *w_QImageReader_51(void *o, void **a) { (void)o; (void)a; return new QImageReader(); }
-void *w_QImageReader_52(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<QIODevice *>(a[0])); }
-void *w_QImageReader_53(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
-void *w_QImageReader_54(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<const QString &>(a[0])); }
-void *w_QImageReader_55(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QImageReader_51(void *o, void **a) { (void)o; (void)a; return make<QImageReader>(); }
+void *w_QImageReader_52(void *o, void **a) { (void)o; (void)a; return make<QImageReader>(native<QIODevice *>(a[0])); }
+void *w_QImageReader_53(void *o, void **a) { (void)o; (void)a; return make<QImageReader>(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QImageReader_54(void *o, void **a) { (void)o; (void)a; return make<QImageReader>(native<const QString &>(a[0])); }
+void *w_QImageReader_55(void *o, void **a) { (void)o; (void)a; return make<QImageReader>(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
 const ConstructorRow QImageReader_c[] = {
     {&w_QImageReader_51, &describe<void>, 0},
-    {&w_QImageReader_52, &describe<void, QIODevice *>, 1},
-    {&w_QImageReader_53, &describe<void, QIODevice *, const QByteArray &>, 2},
+    {&w_QImageReader_52, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QImageReader_53, &describe<void, QIODevice *, const QByteArray &>, 2, 0, 1},
     {&w_QImageReader_54, &describe<void, const QString &>, 1},
     {&w_QImageReader_55, &describe<void, const QString &, const QByteArray &>, 2},
 };
@@ -913,7 +913,7 @@ const MethodRow QImageReader_m[] = {
     {"autoDetectImageFormat", &w_QImageReader_4, &describe<bool>, 0, false},
     {"setDecideFormatFromContent", &w_QImageReader_5, &describe<void, bool>, 1, false},
     {"decideFormatFromContent", &w_QImageReader_6, &describe<bool>, 0, false},
-    {"setDevice", &w_QImageReader_7, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QImageReader_7, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QImageReader_8, &describe<QIODevice *>, 0, false},
     {"setFileName", &w_QImageReader_9, &describe<void, const QString &>, 1, false},
     {"fileName", &w_QImageReader_10, &describe<QString>, 0, false},
@@ -1032,13 +1032,13 @@ void *w_QImageWriter_25(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QImageWriter_26(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::supportedImageFormats()); }
 void *w_QImageWriter_27(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::supportedMimeTypes()); }
 void *w_QImageWriter_28(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::imageFormatsForMimeType(native<const QByteArray &>(a[0]))); }
-void *w_QImageWriter_29(void *o, void **a) { (void)o; (void)a; return new QImageWriter(); }
-void *w_QImageWriter_30(void *o, void **a) { (void)o; (void)a; return new QImageWriter(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
-void *w_QImageWriter_31(void *o, void **a) { (void)o; (void)a; return new QImageWriter(native<const QString &>(a[0])); }
-void *w_QImageWriter_32(void *o, void **a) { (void)o; (void)a; return new QImageWriter(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QImageWriter_29(void *o, void **a) { (void)o; (void)a; return make<QImageWriter>(); }
+void *w_QImageWriter_30(void *o, void **a) { (void)o; (void)a; return make<QImageWriter>(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QImageWriter_31(void *o, void **a) { (void)o; (void)a; return make<QImageWriter>(native<const QString &>(a[0])); }
+void *w_QImageWriter_32(void *o, void **a) { (void)o; (void)a; return make<QImageWriter>(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
 const ConstructorRow QImageWriter_c[] = {
     {&w_QImageWriter_29, &describe<void>, 0},
-    {&w_QImageWriter_30, &describe<void, QIODevice *, const QByteArray &>, 2},
+    {&w_QImageWriter_30, &describe<void, QIODevice *, const QByteArray &>, 2, 0, 1},
     {&w_QImageWriter_31, &describe<void, const QString &>, 1},
     {&w_QImageWriter_32, &describe<void, const QString &, const QByteArray &>, 2},
 };
@@ -1046,7 +1046,7 @@ const MethodRow QImageWriter_m[] = {
     {"tr", &w_QImageWriter_0, &describe<QString, const char *, const char *, int>, 3, true},
     {"setFormat", &w_QImageWriter_1, &describe<void, const QByteArray &>, 1, false},
     {"format", &w_QImageWriter_2, &describe<QByteArray>, 0, false},
-    {"setDevice", &w_QImageWriter_3, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QImageWriter_3, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QImageWriter_4, &describe<QIODevice *>, 0, false},
     {"setFileName", &w_QImageWriter_5, &describe<void, const QString &>, 1, false},
     {"fileName", &w_QImageWriter_6, &describe<QString>, 0, false},
@@ -1148,10 +1148,10 @@ void *w_QQuaternion_29(void *o, void **a) { (void)o; (void)a; return give(QQuate
 void *w_QQuaternion_30(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::rotationTo(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]))); }
 void *w_QQuaternion_31(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::slerp(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]), native<float>(a[2]))); }
 void *w_QQuaternion_32(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::nlerp(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]), native<float>(a[2]))); }
-void *w_QQuaternion_33(void *o, void **a) { (void)o; (void)a; return new QQuaternion(); }
-void *w_QQuaternion_34(void *o, void **a) { (void)o; (void)a; return new QQuaternion(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); }
-void *w_QQuaternion_35(void *o, void **a) { (void)o; (void)a; return new QQuaternion(native<float>(a[0]), native<const QVector3D &>(a[1])); }
-void *w_QQuaternion_36(void *o, void **a) { (void)o; (void)a; return new QQuaternion(native<const QVector4D &>(a[0])); }
+void *w_QQuaternion_33(void *o, void **a) { (void)o; (void)a; return make<QQuaternion>(); }
+void *w_QQuaternion_34(void *o, void **a) { (void)o; (void)a; return make<QQuaternion>(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); }
+void *w_QQuaternion_35(void *o, void **a) { (void)o; (void)a; return make<QQuaternion>(native<float>(a[0]), native<const QVector3D &>(a[1])); }
+void *w_QQuaternion_36(void *o, void **a) { (void)o; (void)a; return make<QQuaternion>(native<const QVector4D &>(a[0])); }
 const ConstructorRow QQuaternion_c[] = {
     {&w_QQuaternion_33, &describe<void>, 0},
     {&w_QQuaternion_34, &describe<void, float, float, float, float>, 4},
@@ -1267,9 +1267,9 @@ void *w_QMatrix4x4_42(void *o, void **a) { (void)o; (void)a; return give(self<QM
 void *w_QMatrix4x4_43(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->optimize(); return nullptr; }
 void *w_QMatrix4x4_44(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->projectedRotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
 void *w_QMatrix4x4_45(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->flags()); }
-void *w_QMatrix4x4_46(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(); }
-void *w_QMatrix4x4_47(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<float>(a[8]), native<float>(a[9]), native<float>(a[10]), native<float>(a[11]), native<float>(a[12]), native<float>(a[13]), native<float>(a[14]), native<float>(a[15])); }
-void *w_QMatrix4x4_48(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<const QTransform &>(a[0])); }
+void *w_QMatrix4x4_46(void *o, void **a) { (void)o; (void)a; return make<QMatrix4x4>(); }
+void *w_QMatrix4x4_47(void *o, void **a) { (void)o; (void)a; return make<QMatrix4x4>(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<float>(a[8]), native<float>(a[9]), native<float>(a[10]), native<float>(a[11]), native<float>(a[12]), native<float>(a[13]), native<float>(a[14]), native<float>(a[15])); }
+void *w_QMatrix4x4_48(void *o, void **a) { (void)o; (void)a; return make<QMatrix4x4>(native<const QTransform &>(a[0])); }
 const ConstructorRow QMatrix4x4_c[] = {
     {&w_QMatrix4x4_46, &describe<void>, 0},
     {&w_QMatrix4x4_47, &describe<void, float, float, float, float, float, float, float, float, float, float, float, float, float, float, float, float>, 16},
@@ -1378,46 +1378,48 @@ void *w_QMovie_21(void *o, void **a) { (void)o; (void)a; return give(self<QMovie
 void *w_QMovie_22(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->nextFrameDelay()); }
 void *w_QMovie_23(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentFrameNumber()); }
 void *w_QMovie_24(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->speed()); }
-void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
-void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
-void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
-void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
-void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
-void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
-void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
-void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
-void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
-void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
-void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
-void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
-void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
-void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
-void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
-void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
-void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
-void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->bindableSpeed().value()); }
+void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
+void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
+void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
+void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->bindableCacheMode().value()); }
+void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
+void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
+void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
+void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
+void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
+void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
+void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
+void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
+void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
+void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
+void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
+void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
+void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
+void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QMovie_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
+void *w_QMovie_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QMovie_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QMovie_c[] = {
-    {&w_QMovie_41, &describe<void>, 0},
-    {&w_QMovie_42, &describe<void, QObject *>, 1},
-    {&w_QMovie_43, &describe<void, QIODevice *>, 1},
-    {&w_QMovie_44, &describe<void, QIODevice *, const QByteArray &>, 2},
-    {&w_QMovie_45, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3},
-    {&w_QMovie_46, &describe<void, const QString &>, 1},
-    {&w_QMovie_47, &describe<void, const QString &, const QByteArray &>, 2},
-    {&w_QMovie_48, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
+    {&w_QMovie_43, &describe<void>, 0},
+    {&w_QMovie_44, &describe<void, QObject *>, 1},
+    {&w_QMovie_45, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QMovie_46, &describe<void, QIODevice *, const QByteArray &>, 2, 0, 1},
+    {&w_QMovie_47, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3, 0, 1},
+    {&w_QMovie_48, &describe<void, const QString &>, 1},
+    {&w_QMovie_49, &describe<void, const QString &, const QByteArray &>, 2},
+    {&w_QMovie_50, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
 };
 const MethodRow QMovie_m[] = {
     {"metaObject", &w_QMovie_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QMovie_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QMovie_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"supportedFormats", &w_QMovie_3, &describe<QList<QByteArray>>, 0, true},
-    {"setDevice", &w_QMovie_4, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QMovie_4, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QMovie_5, &describe<QIODevice *>, 0, false},
     {"setFileName", &w_QMovie_6, &describe<void, const QString &>, 1, false},
     {"fileName", &w_QMovie_7, &describe<QString>, 0, false},
@@ -1438,22 +1440,24 @@ const MethodRow QMovie_m[] = {
     {"nextFrameDelay", &w_QMovie_22, &describe<int>, 0, false},
     {"currentFrameNumber", &w_QMovie_23, &describe<int>, 0, false},
     {"speed", &w_QMovie_24, &describe<int>, 0, false},
-    {"scaledSize", &w_QMovie_25, &describe<QSize>, 0, false},
-    {"setScaledSize", &w_QMovie_26, &describe<void, const QSize &>, 1, false},
-    {"cacheMode", &w_QMovie_27, &describe<QMovie::CacheMode>, 0, false},
-    {"setCacheMode", &w_QMovie_28, &describe<void, QMovie::CacheMode>, 1, false},
-    {"started", &w_QMovie_29, &describe<void>, 0, false},
-    {"resized", &w_QMovie_30, &describe<void, const QSize &>, 1, false},
-    {"updated", &w_QMovie_31, &describe<void, const QRect &>, 1, false},
-    {"stateChanged", &w_QMovie_32, &describe<void, QMovie::MovieState>, 1, false},
-    {"error", &w_QMovie_33, &describe<void, QImageReader::ImageReaderError>, 1, false},
-    {"finished", &w_QMovie_34, &describe<void>, 0, false},
-    {"frameChanged", &w_QMovie_35, &describe<void, int>, 1, false},
-    {"start", &w_QMovie_36, &describe<void>, 0, false},
-    {"jumpToNextFrame", &w_QMovie_37, &describe<bool>, 0, false},
-    {"setPaused", &w_QMovie_38, &describe<void, bool>, 1, false},
-    {"stop", &w_QMovie_39, &describe<void>, 0, false},
-    {"setSpeed", &w_QMovie_40, &describe<void, int>, 1, false},
+    {"bindableSpeed", &w_QMovie_25, &describe<int>, 0, false},
+    {"scaledSize", &w_QMovie_26, &describe<QSize>, 0, false},
+    {"setScaledSize", &w_QMovie_27, &describe<void, const QSize &>, 1, false},
+    {"cacheMode", &w_QMovie_28, &describe<QMovie::CacheMode>, 0, false},
+    {"setCacheMode", &w_QMovie_29, &describe<void, QMovie::CacheMode>, 1, false},
+    {"bindableCacheMode", &w_QMovie_30, &describe<QMovie::CacheMode>, 0, false},
+    {"started", &w_QMovie_31, &describe<void>, 0, false},
+    {"resized", &w_QMovie_32, &describe<void, const QSize &>, 1, false},
+    {"updated", &w_QMovie_33, &describe<void, const QRect &>, 1, false},
+    {"stateChanged", &w_QMovie_34, &describe<void, QMovie::MovieState>, 1, false},
+    {"error", &w_QMovie_35, &describe<void, QImageReader::ImageReaderError>, 1, false},
+    {"finished", &w_QMovie_36, &describe<void>, 0, false},
+    {"frameChanged", &w_QMovie_37, &describe<void, int>, 1, false},
+    {"start", &w_QMovie_38, &describe<void>, 0, false},
+    {"jumpToNextFrame", &w_QMovie_39, &describe<bool>, 0, false},
+    {"setPaused", &w_QMovie_40, &describe<void, bool>, 1, false},
+    {"stop", &w_QMovie_41, &describe<void>, 0, false},
+    {"setSpeed", &w_QMovie_42, &describe<void, int>, 1, false},
 };
 const EnumRow QMovie_en[] = {
     {"MovieState", nullptr, nullptr, false},
@@ -1787,8 +1791,8 @@ void *w_QOpenGLFunctions_83(void *o, void **a) { (void)o; (void)a; if (!(glResol
 void *w_QOpenGLFunctions_84(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib2f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
 void *w_QOpenGLFunctions_85(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib3f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
 void *w_QOpenGLFunctions_86(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib4f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(); }
-void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; return make<QOpenGLFunctions>(); }
+void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; return make<QOpenGLFunctions>(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLFunctions_c[] = {
     {&w_QOpenGLFunctions_87, &describe<void>, 0},
     {&w_QOpenGLFunctions_88, &describe<void, QOpenGLContext *>, 1},
@@ -2020,8 +2024,8 @@ void *w_QOpenGLExtraFunctions_97(void *o, void **a) { (void)o; (void)a; if (!(gl
 void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
 void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
 void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage3DMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
-void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; return make<QOpenGLExtraFunctions>(); }
+void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; return make<QOpenGLExtraFunctions>(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLExtraFunctions_c[] = {
     {&w_QOpenGLExtraFunctions_101, &describe<void>, 0},
     {&w_QOpenGLExtraFunctions_102, &describe<void, QOpenGLContext *>, 1},
@@ -2169,15 +2173,15 @@ void *w_QPageSize_24(void *o, void **a) { (void)o; (void)a; return give(QPageSiz
 void *w_QPageSize_25(void *o, void **a) { (void)o; (void)a; return give(QPageSize::size(native<QPageSize::PageSizeId>(a[0]), native<QPageSize::Unit>(a[1]))); }
 void *w_QPageSize_26(void *o, void **a) { (void)o; (void)a; return give(QPageSize::sizePoints(native<QPageSize::PageSizeId>(a[0]))); }
 void *w_QPageSize_27(void *o, void **a) { (void)o; (void)a; return give(QPageSize::sizePixels(native<QPageSize::PageSizeId>(a[0]), native<int>(a[1]))); }
-void *w_QPageSize_28(void *o, void **a) { (void)o; (void)a; return new QPageSize(); }
-void *w_QPageSize_29(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<QPageSize::PageSizeId>(a[0])); }
-void *w_QPageSize_30(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSize &>(a[0])); }
-void *w_QPageSize_31(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSize &>(a[0]), native<const QString &>(a[1])); }
-void *w_QPageSize_32(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSize &>(a[0]), native<const QString &>(a[1]), native<QPageSize::SizeMatchPolicy>(a[2])); }
-void *w_QPageSize_33(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1])); }
-void *w_QPageSize_34(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<const QString &>(a[2])); }
-void *w_QPageSize_35(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<const QString &>(a[2]), native<QPageSize::SizeMatchPolicy>(a[3])); }
-void *w_QPageSize_36(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QPageSize &>(a[0])); }
+void *w_QPageSize_28(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(); }
+void *w_QPageSize_29(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<QPageSize::PageSizeId>(a[0])); }
+void *w_QPageSize_30(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QSize &>(a[0])); }
+void *w_QPageSize_31(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QSize &>(a[0]), native<const QString &>(a[1])); }
+void *w_QPageSize_32(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QSize &>(a[0]), native<const QString &>(a[1]), native<QPageSize::SizeMatchPolicy>(a[2])); }
+void *w_QPageSize_33(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1])); }
+void *w_QPageSize_34(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<const QString &>(a[2])); }
+void *w_QPageSize_35(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<const QString &>(a[2]), native<QPageSize::SizeMatchPolicy>(a[3])); }
+void *w_QPageSize_36(void *o, void **a) { (void)o; (void)a; return make<QPageSize>(native<const QPageSize &>(a[0])); }
 const ConstructorRow QPageSize_c[] = {
     {&w_QPageSize_28, &describe<void>, 0},
     {&w_QPageSize_29, &describe<void, QPageSize::PageSizeId>, 1},
@@ -2414,11 +2418,11 @@ void *w_QPageLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QPageLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRect(native<QPageLayout::Unit>(a[0]))); }
 void *w_QPageLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRectPoints()); }
 void *w_QPageLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRectPixels(native<int>(a[0]))); }
-void *w_QPageLayout_32(void *o, void **a) { (void)o; (void)a; return new QPageLayout(); }
-void *w_QPageLayout_33(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2])); }
-void *w_QPageLayout_34(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2]), native<QPageLayout::Unit>(a[3])); }
-void *w_QPageLayout_35(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2]), native<QPageLayout::Unit>(a[3]), native<const QMarginsF &>(a[4])); }
-void *w_QPageLayout_36(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageLayout &>(a[0])); }
+void *w_QPageLayout_32(void *o, void **a) { (void)o; (void)a; return make<QPageLayout>(); }
+void *w_QPageLayout_33(void *o, void **a) { (void)o; (void)a; return make<QPageLayout>(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2])); }
+void *w_QPageLayout_34(void *o, void **a) { (void)o; (void)a; return make<QPageLayout>(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2]), native<QPageLayout::Unit>(a[3])); }
+void *w_QPageLayout_35(void *o, void **a) { (void)o; (void)a; return make<QPageLayout>(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2]), native<QPageLayout::Unit>(a[3]), native<const QMarginsF &>(a[4])); }
+void *w_QPageLayout_36(void *o, void **a) { (void)o; (void)a; return make<QPageLayout>(native<const QPageLayout &>(a[0])); }
 const ConstructorRow QPageLayout_c[] = {
     {&w_QPageLayout_32, &describe<void>, 0},
     {&w_QPageLayout_33, &describe<void, const QPageSize &, QPageLayout::Orientation, const QMarginsF &>, 3},
@@ -2524,9 +2528,9 @@ void *w_QPageRanges_8(void *o, void **a) { (void)o; (void)a; return give(self<QP
 void *w_QPageRanges_9(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->firstPage()); }
 void *w_QPageRanges_10(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->lastPage()); }
 void *w_QPageRanges_11(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->detach(); return nullptr; }
-void *w_QPageRanges_12(void *o, void **a) { (void)o; (void)a; return new QPageRanges(); }
-void *w_QPageRanges_13(void *o, void **a) { (void)o; (void)a; return new QPageRanges(native<const QPageRanges &>(a[0])); }
-void *w_QPageRanges_14(void *o, void **a) { (void)o; (void)a; return new QPageRanges(QPageRanges(native<QPageRanges>(a[0]))); }
+void *w_QPageRanges_12(void *o, void **a) { (void)o; (void)a; return make<QPageRanges>(); }
+void *w_QPageRanges_13(void *o, void **a) { (void)o; (void)a; return make<QPageRanges>(native<const QPageRanges &>(a[0])); }
+void *w_QPageRanges_14(void *o, void **a) { (void)o; (void)a; return make<QPageRanges>(QPageRanges(native<QPageRanges>(a[0]))); }
 const ConstructorRow QPageRanges_c[] = {
     {&w_QPageRanges_12, &describe<void>, 0},
     {&w_QPageRanges_13, &describe<void, const QPageRanges &>, 1},
@@ -2563,7 +2567,7 @@ public:
     WexelClass_QPageRanges() : BindingClass("QPageRanges", QPageRanges_tables()) {}
 };
 void *w_QPageRanges__Range_0(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges::Range>(o)->contains(native<int>(a[0]))); }
-void *w_QPageRanges__Range_1(void *o, void **a) { (void)o; (void)a; return new QPageRanges::Range(); }
+void *w_QPageRanges__Range_1(void *o, void **a) { (void)o; (void)a; return make<QPageRanges::Range>(); }
 const ConstructorRow QPageRanges__Range_c[] = {
     {&w_QPageRanges__Range_1, &describe<void>, 0},
 };
@@ -2712,430 +2716,434 @@ public:
     WexelClass_QPaintDeviceWindow() : BindingClass("QPaintDeviceWindow", QPaintDeviceWindow_tables()) {}
 };
 void *w_QPainter_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->device()); }
-void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
-void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
-void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
-void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
-void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
-void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
-void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
-void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
-void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
-void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
-void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
-void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
-void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
-void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
-void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
-void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
-void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
-void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
-void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
-void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
-void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
-void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
-void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
-void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
-void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
-void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
-void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
-void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
-void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
-void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
-void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
-void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
-void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
-void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
-void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
-void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
-void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
-void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
-void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
-void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
-void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
-void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
-void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
-void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
-void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
-void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
-void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
-void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
-void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
-void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
-void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
-void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
-void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
-void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
-void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
-void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
-void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
-void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
-void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
-void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
-void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
-void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
-void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
-void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
-void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
-void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
-void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
-void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
-void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
-void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
-void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
-void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
+void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->begin(native<QPaintDevice *>(a[0]))); }
+void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
+void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
+void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
+void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
+void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
+void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
+void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
+void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
+void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
+void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
+void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
+void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
+void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
+void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
+void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
+void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
+void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
+void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
+void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
+void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
+void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
+void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
+void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
+void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
+void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
+void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
+void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
+void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
+void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
+void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
+void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
+void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
+void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
+void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
+void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
+void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
+void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
+void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
+void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
+void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
+void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
+void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
+void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
+void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
+void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
+void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
+void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
+void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
+void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
+void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
+void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
+void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
+void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
+void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
+void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
+void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
+void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
+void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
+void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
+void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
+void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
+void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
+void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
+void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
+void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
+void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
+void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
+void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
+void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
+void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
+void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
+void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
+void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
+void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
+void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
+void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
+void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
+void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
+void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
+void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
+void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
+void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
+void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; return make<QPainter>(); }
+void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; return make<QPainter>(native<QPaintDevice *>(a[0])); }
 const ConstructorRow QPainter_c[] = {
-    {&w_QPainter_210, &describe<void>, 0},
+    {&w_QPainter_211, &describe<void>, 0},
+    {&w_QPainter_212, &describe<void, QPaintDevice *>, 1, 0, 1},
 };
 const MethodRow QPainter_m[] = {
     {"device", &w_QPainter_0, &describe<QPaintDevice *>, 0, false},
-    {"end", &w_QPainter_1, &describe<bool>, 0, false},
-    {"isActive", &w_QPainter_2, &describe<bool>, 0, false},
-    {"setCompositionMode", &w_QPainter_3, &describe<void, QPainter::CompositionMode>, 1, false},
-    {"compositionMode", &w_QPainter_4, &describe<QPainter::CompositionMode>, 0, false},
-    {"font", &w_QPainter_5, &describe<const QFont &>, 0, false},
-    {"setFont", &w_QPainter_6, &describe<void, const QFont &>, 1, false},
-    {"fontMetrics", &w_QPainter_7, &describe<QFontMetrics>, 0, false},
-    {"fontInfo", &w_QPainter_8, &describe<QFontInfo>, 0, false},
-    {"setPen", &w_QPainter_9, &describe<void, const QColor &>, 1, false},
-    {"setPen", &w_QPainter_10, &describe<void, const QPen &>, 1, false},
-    {"setPen", &w_QPainter_11, &describe<void, Qt::PenStyle>, 1, false},
-    {"pen", &w_QPainter_12, &describe<const QPen &>, 0, false},
-    {"setBrush", &w_QPainter_13, &describe<void, const QBrush &>, 1, false},
-    {"setBrush", &w_QPainter_14, &describe<void, Qt::BrushStyle>, 1, false},
-    {"brush", &w_QPainter_15, &describe<const QBrush &>, 0, false},
-    {"setBackgroundMode", &w_QPainter_16, &describe<void, Qt::BGMode>, 1, false},
-    {"backgroundMode", &w_QPainter_17, &describe<Qt::BGMode>, 0, false},
-    {"brushOrigin", &w_QPainter_18, &describe<QPoint>, 0, false},
-    {"setBrushOrigin", &w_QPainter_19, &describe<void, int, int>, 2, false},
-    {"setBrushOrigin", &w_QPainter_20, &describe<void, const QPoint &>, 1, false},
-    {"setBrushOrigin", &w_QPainter_21, &describe<void, const QPointF &>, 1, false},
-    {"setBackground", &w_QPainter_22, &describe<void, const QBrush &>, 1, false},
-    {"background", &w_QPainter_23, &describe<const QBrush &>, 0, false},
-    {"opacity", &w_QPainter_24, &describe<double>, 0, false},
-    {"setOpacity", &w_QPainter_25, &describe<void, double>, 1, false},
-    {"clipRegion", &w_QPainter_26, &describe<QRegion>, 0, false},
-    {"clipPath", &w_QPainter_27, &describe<QPainterPath>, 0, false},
-    {"setClipRect", &w_QPainter_28, &describe<void, const QRectF &>, 1, false},
-    {"setClipRect", &w_QPainter_29, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_30, &describe<void, const QRect &>, 1, false},
-    {"setClipRect", &w_QPainter_31, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_32, &describe<void, int, int, int, int>, 4, false},
-    {"setClipRect", &w_QPainter_33, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
-    {"setClipRegion", &w_QPainter_34, &describe<void, const QRegion &>, 1, false},
-    {"setClipRegion", &w_QPainter_35, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
-    {"setClipPath", &w_QPainter_36, &describe<void, const QPainterPath &>, 1, false},
-    {"setClipPath", &w_QPainter_37, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
-    {"setClipping", &w_QPainter_38, &describe<void, bool>, 1, false},
-    {"hasClipping", &w_QPainter_39, &describe<bool>, 0, false},
-    {"clipBoundingRect", &w_QPainter_40, &describe<QRectF>, 0, false},
-    {"save", &w_QPainter_41, &describe<void>, 0, false},
-    {"restore", &w_QPainter_42, &describe<void>, 0, false},
-    {"setTransform", &w_QPainter_43, &describe<void, const QTransform &>, 1, false},
-    {"setTransform", &w_QPainter_44, &describe<void, const QTransform &, bool>, 2, false},
-    {"transform", &w_QPainter_45, &describe<const QTransform &>, 0, false},
-    {"deviceTransform", &w_QPainter_46, &describe<const QTransform &>, 0, false},
-    {"resetTransform", &w_QPainter_47, &describe<void>, 0, false},
-    {"setWorldTransform", &w_QPainter_48, &describe<void, const QTransform &>, 1, false},
-    {"setWorldTransform", &w_QPainter_49, &describe<void, const QTransform &, bool>, 2, false},
-    {"worldTransform", &w_QPainter_50, &describe<const QTransform &>, 0, false},
-    {"combinedTransform", &w_QPainter_51, &describe<QTransform>, 0, false},
-    {"setWorldMatrixEnabled", &w_QPainter_52, &describe<void, bool>, 1, false},
-    {"worldMatrixEnabled", &w_QPainter_53, &describe<bool>, 0, false},
-    {"scale", &w_QPainter_54, &describe<void, double, double>, 2, false},
-    {"shear", &w_QPainter_55, &describe<void, double, double>, 2, false},
-    {"rotate", &w_QPainter_56, &describe<void, double>, 1, false},
-    {"translate", &w_QPainter_57, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QPainter_58, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QPainter_59, &describe<void, double, double>, 2, false},
-    {"window", &w_QPainter_60, &describe<QRect>, 0, false},
-    {"setWindow", &w_QPainter_61, &describe<void, const QRect &>, 1, false},
-    {"setWindow", &w_QPainter_62, &describe<void, int, int, int, int>, 4, false},
-    {"viewport", &w_QPainter_63, &describe<QRect>, 0, false},
-    {"setViewport", &w_QPainter_64, &describe<void, const QRect &>, 1, false},
-    {"setViewport", &w_QPainter_65, &describe<void, int, int, int, int>, 4, false},
-    {"setViewTransformEnabled", &w_QPainter_66, &describe<void, bool>, 1, false},
-    {"viewTransformEnabled", &w_QPainter_67, &describe<bool>, 0, false},
-    {"strokePath", &w_QPainter_68, &describe<void, const QPainterPath &, const QPen &>, 2, false},
-    {"fillPath", &w_QPainter_69, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
-    {"drawPath", &w_QPainter_70, &describe<void, const QPainterPath &>, 1, false},
-    {"drawPoint", &w_QPainter_71, &describe<void, const QPointF &>, 1, false},
-    {"drawPoint", &w_QPainter_72, &describe<void, const QPoint &>, 1, false},
-    {"drawPoint", &w_QPainter_73, &describe<void, int, int>, 2, false},
-    {"drawPoints", &w_QPainter_74, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPoints", &w_QPainter_75, &describe<void, const QPolygon &>, 1, false},
-    {"drawLine", &w_QPainter_76, &describe<void, const QLineF &>, 1, false},
-    {"drawLine", &w_QPainter_77, &describe<void, const QLine &>, 1, false},
-    {"drawLine", &w_QPainter_78, &describe<void, int, int, int, int>, 4, false},
-    {"drawLine", &w_QPainter_79, &describe<void, const QPoint &, const QPoint &>, 2, false},
-    {"drawLine", &w_QPainter_80, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"drawLines", &w_QPainter_81, &describe<void, const QList<QLineF> &>, 1, false},
-    {"drawLines", &w_QPainter_82, &describe<void, const QList<QPointF> &>, 1, false},
-    {"drawLines", &w_QPainter_83, &describe<void, const QList<QLine> &>, 1, false},
-    {"drawLines", &w_QPainter_84, &describe<void, const QList<QPoint> &>, 1, false},
-    {"drawRect", &w_QPainter_85, &describe<void, const QRectF &>, 1, false},
-    {"drawRect", &w_QPainter_86, &describe<void, int, int, int, int>, 4, false},
-    {"drawRect", &w_QPainter_87, &describe<void, const QRect &>, 1, false},
-    {"drawRects", &w_QPainter_88, &describe<void, const QList<QRectF> &>, 1, false},
-    {"drawRects", &w_QPainter_89, &describe<void, const QList<QRect> &>, 1, false},
-    {"drawEllipse", &w_QPainter_90, &describe<void, const QRectF &>, 1, false},
-    {"drawEllipse", &w_QPainter_91, &describe<void, const QRect &>, 1, false},
-    {"drawEllipse", &w_QPainter_92, &describe<void, int, int, int, int>, 4, false},
-    {"drawEllipse", &w_QPainter_93, &describe<void, const QPointF &, double, double>, 3, false},
-    {"drawEllipse", &w_QPainter_94, &describe<void, const QPoint &, int, int>, 3, false},
-    {"drawPolyline", &w_QPainter_95, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolyline", &w_QPainter_96, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_97, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolygon", &w_QPainter_98, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
-    {"drawPolygon", &w_QPainter_99, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_100, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_101, &describe<void, const QPolygonF &>, 1, false},
-    {"drawConvexPolygon", &w_QPainter_102, &describe<void, const QPolygon &>, 1, false},
-    {"drawArc", &w_QPainter_103, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_104, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_105, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_106, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawPie", &w_QPainter_107, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_108, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_109, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_110, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawChord", &w_QPainter_111, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawRoundedRect", &w_QPainter_112, &describe<void, const QRectF &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_113, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
-    {"drawRoundedRect", &w_QPainter_114, &describe<void, int, int, int, int, double, double>, 6, false},
-    {"drawRoundedRect", &w_QPainter_115, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
-    {"drawRoundedRect", &w_QPainter_116, &describe<void, const QRect &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_117, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
-    {"drawTiledPixmap", &w_QPainter_118, &describe<void, const QRectF &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_119, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
-    {"drawTiledPixmap", &w_QPainter_120, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawTiledPixmap", &w_QPainter_121, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
-    {"drawTiledPixmap", &w_QPainter_122, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
-    {"drawTiledPixmap", &w_QPainter_123, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_124, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
-    {"drawPicture", &w_QPainter_125, &describe<void, const QPointF &, const QPicture &>, 2, false},
-    {"drawPicture", &w_QPainter_126, &describe<void, int, int, const QPicture &>, 3, false},
-    {"drawPicture", &w_QPainter_127, &describe<void, const QPoint &, const QPicture &>, 2, false},
-    {"drawPixmap", &w_QPainter_128, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_129, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_130, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
-    {"drawPixmap", &w_QPainter_131, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
-    {"drawPixmap", &w_QPainter_132, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_133, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_134, &describe<void, const QPointF &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_135, &describe<void, const QPoint &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_136, &describe<void, int, int, const QPixmap &>, 3, false},
-    {"drawPixmap", &w_QPainter_137, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_138, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawImage", &w_QPainter_139, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_140, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_141, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_142, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_143, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_144, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_145, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_146, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_147, &describe<void, const QRectF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_148, &describe<void, const QRect &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_149, &describe<void, const QPointF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_150, &describe<void, const QPoint &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_151, &describe<void, int, int, const QImage &>, 3, false},
-    {"drawImage", &w_QPainter_152, &describe<void, int, int, const QImage &, int>, 4, false},
-    {"drawImage", &w_QPainter_153, &describe<void, int, int, const QImage &, int, int>, 5, false},
-    {"drawImage", &w_QPainter_154, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
-    {"drawImage", &w_QPainter_155, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
-    {"drawImage", &w_QPainter_156, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
-    {"setLayoutDirection", &w_QPainter_157, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QPainter_158, &describe<Qt::LayoutDirection>, 0, false},
-    {"drawGlyphRun", &w_QPainter_159, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
-    {"drawStaticText", &w_QPainter_160, &describe<void, const QPointF &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_161, &describe<void, const QPoint &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_162, &describe<void, int, int, const QStaticText &>, 3, false},
-    {"drawText", &w_QPainter_163, &describe<void, const QPointF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_164, &describe<void, const QPoint &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_165, &describe<void, int, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_166, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
-    {"drawText", &w_QPainter_167, &describe<void, const QRectF &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_168, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
-    {"drawText", &w_QPainter_169, &describe<void, const QRect &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_170, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
-    {"drawText", &w_QPainter_171, &describe<void, int, int, int, int, int, const QString &>, 6, false},
-    {"drawText", &w_QPainter_172, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
-    {"drawText", &w_QPainter_173, &describe<void, const QRectF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_174, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"boundingRect", &w_QPainter_175, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_176, &describe<QRect, const QRect &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_177, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QPainter_178, &describe<QRectF, const QRectF &, const QString &>, 2, false},
-    {"boundingRect", &w_QPainter_179, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"drawTextItem", &w_QPainter_180, &describe<void, const QPointF &, const QTextItem &>, 2, false},
-    {"drawTextItem", &w_QPainter_181, &describe<void, int, int, const QTextItem &>, 3, false},
-    {"drawTextItem", &w_QPainter_182, &describe<void, const QPoint &, const QTextItem &>, 2, false},
-    {"fillRect", &w_QPainter_183, &describe<void, const QRectF &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_184, &describe<void, int, int, int, int, const QBrush &>, 5, false},
-    {"fillRect", &w_QPainter_185, &describe<void, const QRect &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_186, &describe<void, const QRectF &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_187, &describe<void, int, int, int, int, const QColor &>, 5, false},
-    {"fillRect", &w_QPainter_188, &describe<void, const QRect &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_189, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
-    {"fillRect", &w_QPainter_190, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_191, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_192, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
-    {"fillRect", &w_QPainter_193, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_194, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_195, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
-    {"fillRect", &w_QPainter_196, &describe<void, const QRect &, QGradient::Preset>, 2, false},
-    {"fillRect", &w_QPainter_197, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
-    {"eraseRect", &w_QPainter_198, &describe<void, const QRectF &>, 1, false},
-    {"eraseRect", &w_QPainter_199, &describe<void, int, int, int, int>, 4, false},
-    {"eraseRect", &w_QPainter_200, &describe<void, const QRect &>, 1, false},
-    {"setRenderHint", &w_QPainter_201, &describe<void, QPainter::RenderHint>, 1, false},
-    {"setRenderHint", &w_QPainter_202, &describe<void, QPainter::RenderHint, bool>, 2, false},
-    {"setRenderHints", &w_QPainter_203, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
-    {"setRenderHints", &w_QPainter_204, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
-    {"renderHints", &w_QPainter_205, &describe<QFlags<QPainter::RenderHint>>, 0, false},
-    {"testRenderHint", &w_QPainter_206, &describe<bool, QPainter::RenderHint>, 1, false},
-    {"paintEngine", &w_QPainter_207, &describe<QPaintEngine *>, 0, false},
-    {"beginNativePainting", &w_QPainter_208, &describe<void>, 0, false},
-    {"endNativePainting", &w_QPainter_209, &describe<void>, 0, false},
+    {"begin", &w_QPainter_1, &describe<bool, QPaintDevice *>, 1, false, 0, 0, 1},
+    {"end", &w_QPainter_2, &describe<bool>, 0, false},
+    {"isActive", &w_QPainter_3, &describe<bool>, 0, false},
+    {"setCompositionMode", &w_QPainter_4, &describe<void, QPainter::CompositionMode>, 1, false},
+    {"compositionMode", &w_QPainter_5, &describe<QPainter::CompositionMode>, 0, false},
+    {"font", &w_QPainter_6, &describe<const QFont &>, 0, false},
+    {"setFont", &w_QPainter_7, &describe<void, const QFont &>, 1, false},
+    {"fontMetrics", &w_QPainter_8, &describe<QFontMetrics>, 0, false},
+    {"fontInfo", &w_QPainter_9, &describe<QFontInfo>, 0, false},
+    {"setPen", &w_QPainter_10, &describe<void, const QColor &>, 1, false},
+    {"setPen", &w_QPainter_11, &describe<void, const QPen &>, 1, false},
+    {"setPen", &w_QPainter_12, &describe<void, Qt::PenStyle>, 1, false},
+    {"pen", &w_QPainter_13, &describe<const QPen &>, 0, false},
+    {"setBrush", &w_QPainter_14, &describe<void, const QBrush &>, 1, false},
+    {"setBrush", &w_QPainter_15, &describe<void, Qt::BrushStyle>, 1, false},
+    {"brush", &w_QPainter_16, &describe<const QBrush &>, 0, false},
+    {"setBackgroundMode", &w_QPainter_17, &describe<void, Qt::BGMode>, 1, false},
+    {"backgroundMode", &w_QPainter_18, &describe<Qt::BGMode>, 0, false},
+    {"brushOrigin", &w_QPainter_19, &describe<QPoint>, 0, false},
+    {"setBrushOrigin", &w_QPainter_20, &describe<void, int, int>, 2, false},
+    {"setBrushOrigin", &w_QPainter_21, &describe<void, const QPoint &>, 1, false},
+    {"setBrushOrigin", &w_QPainter_22, &describe<void, const QPointF &>, 1, false},
+    {"setBackground", &w_QPainter_23, &describe<void, const QBrush &>, 1, false},
+    {"background", &w_QPainter_24, &describe<const QBrush &>, 0, false},
+    {"opacity", &w_QPainter_25, &describe<double>, 0, false},
+    {"setOpacity", &w_QPainter_26, &describe<void, double>, 1, false},
+    {"clipRegion", &w_QPainter_27, &describe<QRegion>, 0, false},
+    {"clipPath", &w_QPainter_28, &describe<QPainterPath>, 0, false},
+    {"setClipRect", &w_QPainter_29, &describe<void, const QRectF &>, 1, false},
+    {"setClipRect", &w_QPainter_30, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
+    {"setClipRect", &w_QPainter_31, &describe<void, const QRect &>, 1, false},
+    {"setClipRect", &w_QPainter_32, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
+    {"setClipRect", &w_QPainter_33, &describe<void, int, int, int, int>, 4, false},
+    {"setClipRect", &w_QPainter_34, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
+    {"setClipRegion", &w_QPainter_35, &describe<void, const QRegion &>, 1, false},
+    {"setClipRegion", &w_QPainter_36, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
+    {"setClipPath", &w_QPainter_37, &describe<void, const QPainterPath &>, 1, false},
+    {"setClipPath", &w_QPainter_38, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
+    {"setClipping", &w_QPainter_39, &describe<void, bool>, 1, false},
+    {"hasClipping", &w_QPainter_40, &describe<bool>, 0, false},
+    {"clipBoundingRect", &w_QPainter_41, &describe<QRectF>, 0, false},
+    {"save", &w_QPainter_42, &describe<void>, 0, false},
+    {"restore", &w_QPainter_43, &describe<void>, 0, false},
+    {"setTransform", &w_QPainter_44, &describe<void, const QTransform &>, 1, false},
+    {"setTransform", &w_QPainter_45, &describe<void, const QTransform &, bool>, 2, false},
+    {"transform", &w_QPainter_46, &describe<const QTransform &>, 0, false},
+    {"deviceTransform", &w_QPainter_47, &describe<const QTransform &>, 0, false},
+    {"resetTransform", &w_QPainter_48, &describe<void>, 0, false},
+    {"setWorldTransform", &w_QPainter_49, &describe<void, const QTransform &>, 1, false},
+    {"setWorldTransform", &w_QPainter_50, &describe<void, const QTransform &, bool>, 2, false},
+    {"worldTransform", &w_QPainter_51, &describe<const QTransform &>, 0, false},
+    {"combinedTransform", &w_QPainter_52, &describe<QTransform>, 0, false},
+    {"setWorldMatrixEnabled", &w_QPainter_53, &describe<void, bool>, 1, false},
+    {"worldMatrixEnabled", &w_QPainter_54, &describe<bool>, 0, false},
+    {"scale", &w_QPainter_55, &describe<void, double, double>, 2, false},
+    {"shear", &w_QPainter_56, &describe<void, double, double>, 2, false},
+    {"rotate", &w_QPainter_57, &describe<void, double>, 1, false},
+    {"translate", &w_QPainter_58, &describe<void, const QPointF &>, 1, false},
+    {"translate", &w_QPainter_59, &describe<void, const QPoint &>, 1, false},
+    {"translate", &w_QPainter_60, &describe<void, double, double>, 2, false},
+    {"window", &w_QPainter_61, &describe<QRect>, 0, false},
+    {"setWindow", &w_QPainter_62, &describe<void, const QRect &>, 1, false},
+    {"setWindow", &w_QPainter_63, &describe<void, int, int, int, int>, 4, false},
+    {"viewport", &w_QPainter_64, &describe<QRect>, 0, false},
+    {"setViewport", &w_QPainter_65, &describe<void, const QRect &>, 1, false},
+    {"setViewport", &w_QPainter_66, &describe<void, int, int, int, int>, 4, false},
+    {"setViewTransformEnabled", &w_QPainter_67, &describe<void, bool>, 1, false},
+    {"viewTransformEnabled", &w_QPainter_68, &describe<bool>, 0, false},
+    {"strokePath", &w_QPainter_69, &describe<void, const QPainterPath &, const QPen &>, 2, false},
+    {"fillPath", &w_QPainter_70, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
+    {"drawPath", &w_QPainter_71, &describe<void, const QPainterPath &>, 1, false},
+    {"drawPoint", &w_QPainter_72, &describe<void, const QPointF &>, 1, false},
+    {"drawPoint", &w_QPainter_73, &describe<void, const QPoint &>, 1, false},
+    {"drawPoint", &w_QPainter_74, &describe<void, int, int>, 2, false},
+    {"drawPoints", &w_QPainter_75, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPoints", &w_QPainter_76, &describe<void, const QPolygon &>, 1, false},
+    {"drawLine", &w_QPainter_77, &describe<void, const QLineF &>, 1, false},
+    {"drawLine", &w_QPainter_78, &describe<void, const QLine &>, 1, false},
+    {"drawLine", &w_QPainter_79, &describe<void, int, int, int, int>, 4, false},
+    {"drawLine", &w_QPainter_80, &describe<void, const QPoint &, const QPoint &>, 2, false},
+    {"drawLine", &w_QPainter_81, &describe<void, const QPointF &, const QPointF &>, 2, false},
+    {"drawLines", &w_QPainter_82, &describe<void, const QList<QLineF> &>, 1, false},
+    {"drawLines", &w_QPainter_83, &describe<void, const QList<QPointF> &>, 1, false},
+    {"drawLines", &w_QPainter_84, &describe<void, const QList<QLine> &>, 1, false},
+    {"drawLines", &w_QPainter_85, &describe<void, const QList<QPoint> &>, 1, false},
+    {"drawRect", &w_QPainter_86, &describe<void, const QRectF &>, 1, false},
+    {"drawRect", &w_QPainter_87, &describe<void, int, int, int, int>, 4, false},
+    {"drawRect", &w_QPainter_88, &describe<void, const QRect &>, 1, false},
+    {"drawRects", &w_QPainter_89, &describe<void, const QList<QRectF> &>, 1, false},
+    {"drawRects", &w_QPainter_90, &describe<void, const QList<QRect> &>, 1, false},
+    {"drawEllipse", &w_QPainter_91, &describe<void, const QRectF &>, 1, false},
+    {"drawEllipse", &w_QPainter_92, &describe<void, const QRect &>, 1, false},
+    {"drawEllipse", &w_QPainter_93, &describe<void, int, int, int, int>, 4, false},
+    {"drawEllipse", &w_QPainter_94, &describe<void, const QPointF &, double, double>, 3, false},
+    {"drawEllipse", &w_QPainter_95, &describe<void, const QPoint &, int, int>, 3, false},
+    {"drawPolyline", &w_QPainter_96, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPolyline", &w_QPainter_97, &describe<void, const QPolygon &>, 1, false},
+    {"drawPolygon", &w_QPainter_98, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPolygon", &w_QPainter_99, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
+    {"drawPolygon", &w_QPainter_100, &describe<void, const QPolygon &>, 1, false},
+    {"drawPolygon", &w_QPainter_101, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
+    {"drawConvexPolygon", &w_QPainter_102, &describe<void, const QPolygonF &>, 1, false},
+    {"drawConvexPolygon", &w_QPainter_103, &describe<void, const QPolygon &>, 1, false},
+    {"drawArc", &w_QPainter_104, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawArc", &w_QPainter_105, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawArc", &w_QPainter_106, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawPie", &w_QPainter_107, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawPie", &w_QPainter_108, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawPie", &w_QPainter_109, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawChord", &w_QPainter_110, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawChord", &w_QPainter_111, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawChord", &w_QPainter_112, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawRoundedRect", &w_QPainter_113, &describe<void, const QRectF &, double, double>, 3, false},
+    {"drawRoundedRect", &w_QPainter_114, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
+    {"drawRoundedRect", &w_QPainter_115, &describe<void, int, int, int, int, double, double>, 6, false},
+    {"drawRoundedRect", &w_QPainter_116, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
+    {"drawRoundedRect", &w_QPainter_117, &describe<void, const QRect &, double, double>, 3, false},
+    {"drawRoundedRect", &w_QPainter_118, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
+    {"drawTiledPixmap", &w_QPainter_119, &describe<void, const QRectF &, const QPixmap &>, 2, false},
+    {"drawTiledPixmap", &w_QPainter_120, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
+    {"drawTiledPixmap", &w_QPainter_121, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
+    {"drawTiledPixmap", &w_QPainter_122, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
+    {"drawTiledPixmap", &w_QPainter_123, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
+    {"drawTiledPixmap", &w_QPainter_124, &describe<void, const QRect &, const QPixmap &>, 2, false},
+    {"drawTiledPixmap", &w_QPainter_125, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
+    {"drawPicture", &w_QPainter_126, &describe<void, const QPointF &, const QPicture &>, 2, false},
+    {"drawPicture", &w_QPainter_127, &describe<void, int, int, const QPicture &>, 3, false},
+    {"drawPicture", &w_QPainter_128, &describe<void, const QPoint &, const QPicture &>, 2, false},
+    {"drawPixmap", &w_QPainter_129, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
+    {"drawPixmap", &w_QPainter_130, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
+    {"drawPixmap", &w_QPainter_131, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
+    {"drawPixmap", &w_QPainter_132, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
+    {"drawPixmap", &w_QPainter_133, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
+    {"drawPixmap", &w_QPainter_134, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
+    {"drawPixmap", &w_QPainter_135, &describe<void, const QPointF &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_136, &describe<void, const QPoint &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_137, &describe<void, int, int, const QPixmap &>, 3, false},
+    {"drawPixmap", &w_QPainter_138, &describe<void, const QRect &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_139, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
+    {"drawImage", &w_QPainter_140, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_141, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_142, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_143, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_144, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_145, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_146, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_147, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_148, &describe<void, const QRectF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_149, &describe<void, const QRect &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_150, &describe<void, const QPointF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_151, &describe<void, const QPoint &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_152, &describe<void, int, int, const QImage &>, 3, false},
+    {"drawImage", &w_QPainter_153, &describe<void, int, int, const QImage &, int>, 4, false},
+    {"drawImage", &w_QPainter_154, &describe<void, int, int, const QImage &, int, int>, 5, false},
+    {"drawImage", &w_QPainter_155, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
+    {"drawImage", &w_QPainter_156, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
+    {"drawImage", &w_QPainter_157, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
+    {"setLayoutDirection", &w_QPainter_158, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QPainter_159, &describe<Qt::LayoutDirection>, 0, false},
+    {"drawGlyphRun", &w_QPainter_160, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
+    {"drawStaticText", &w_QPainter_161, &describe<void, const QPointF &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_162, &describe<void, const QPoint &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_163, &describe<void, int, int, const QStaticText &>, 3, false},
+    {"drawText", &w_QPainter_164, &describe<void, const QPointF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_165, &describe<void, const QPoint &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_166, &describe<void, int, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_167, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
+    {"drawText", &w_QPainter_168, &describe<void, const QRectF &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_169, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
+    {"drawText", &w_QPainter_170, &describe<void, const QRect &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_171, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
+    {"drawText", &w_QPainter_172, &describe<void, int, int, int, int, int, const QString &>, 6, false},
+    {"drawText", &w_QPainter_173, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
+    {"drawText", &w_QPainter_174, &describe<void, const QRectF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_175, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"boundingRect", &w_QPainter_176, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_177, &describe<QRect, const QRect &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_178, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
+    {"boundingRect", &w_QPainter_179, &describe<QRectF, const QRectF &, const QString &>, 2, false},
+    {"boundingRect", &w_QPainter_180, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"drawTextItem", &w_QPainter_181, &describe<void, const QPointF &, const QTextItem &>, 2, false},
+    {"drawTextItem", &w_QPainter_182, &describe<void, int, int, const QTextItem &>, 3, false},
+    {"drawTextItem", &w_QPainter_183, &describe<void, const QPoint &, const QTextItem &>, 2, false},
+    {"fillRect", &w_QPainter_184, &describe<void, const QRectF &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_185, &describe<void, int, int, int, int, const QBrush &>, 5, false},
+    {"fillRect", &w_QPainter_186, &describe<void, const QRect &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_187, &describe<void, const QRectF &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_188, &describe<void, int, int, int, int, const QColor &>, 5, false},
+    {"fillRect", &w_QPainter_189, &describe<void, const QRect &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_190, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
+    {"fillRect", &w_QPainter_191, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_192, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_193, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
+    {"fillRect", &w_QPainter_194, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_195, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_196, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
+    {"fillRect", &w_QPainter_197, &describe<void, const QRect &, QGradient::Preset>, 2, false},
+    {"fillRect", &w_QPainter_198, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
+    {"eraseRect", &w_QPainter_199, &describe<void, const QRectF &>, 1, false},
+    {"eraseRect", &w_QPainter_200, &describe<void, int, int, int, int>, 4, false},
+    {"eraseRect", &w_QPainter_201, &describe<void, const QRect &>, 1, false},
+    {"setRenderHint", &w_QPainter_202, &describe<void, QPainter::RenderHint>, 1, false},
+    {"setRenderHint", &w_QPainter_203, &describe<void, QPainter::RenderHint, bool>, 2, false},
+    {"setRenderHints", &w_QPainter_204, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
+    {"setRenderHints", &w_QPainter_205, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
+    {"renderHints", &w_QPainter_206, &describe<QFlags<QPainter::RenderHint>>, 0, false},
+    {"testRenderHint", &w_QPainter_207, &describe<bool, QPainter::RenderHint>, 1, false},
+    {"paintEngine", &w_QPainter_208, &describe<QPaintEngine *>, 0, false},
+    {"beginNativePainting", &w_QPainter_209, &describe<void>, 0, false},
+    {"endNativePainting", &w_QPainter_210, &describe<void>, 0, false},
 };
 const Enum::Item QPainter_e1[] = {
     {"OpaqueHint", int(QPainter::OpaqueHint)},
@@ -3233,7 +3241,7 @@ void *w_QPainter__PixmapFragment_1(void *o, void **a) { (void)o; (void)a; return
 void *w_QPainter__PixmapFragment_2(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
 void *w_QPainter__PixmapFragment_3(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
 void *w_QPainter__PixmapFragment_4(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]))); }
-void *w_QPainter__PixmapFragment_5(void *o, void **a) { (void)o; (void)a; return new QPainter::PixmapFragment(); }
+void *w_QPainter__PixmapFragment_5(void *o, void **a) { (void)o; (void)a; return make<QPainter::PixmapFragment>(); }
 const ConstructorRow QPainter__PixmapFragment_c[] = {
     {&w_QPainter__PixmapFragment_5, &describe<void>, 0},
 };
@@ -3366,7 +3374,7 @@ void *w_QPaintEngine_30(void *o, void **a) { (void)o; (void)a; return give(self<
 const MethodRow QPaintEngine_m[] = {
     {"isActive", &w_QPaintEngine_0, &describe<bool>, 0, false},
     {"setActive", &w_QPaintEngine_1, &describe<void, bool>, 1, false},
-    {"begin", &w_QPaintEngine_2, &describe<bool, QPaintDevice *>, 1, false},
+    {"begin", &w_QPaintEngine_2, &describe<bool, QPaintDevice *>, 1, false, 0, 0, 1},
     {"end", &w_QPaintEngine_3, &describe<bool>, 0, false},
     {"updateState", &w_QPaintEngine_4, &describe<void, const QPaintEngineState &>, 1, false},
     {"drawEllipse", &w_QPaintEngine_5, &describe<void, const QRectF &>, 1, false},
@@ -3606,9 +3614,9 @@ void *w_QPainterPath_58(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QPainterPath_59(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersected(native<const QPainterPath &>(a[0]))); }
 void *w_QPainterPath_60(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->subtracted(native<const QPainterPath &>(a[0]))); }
 void *w_QPainterPath_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->simplified()); }
-void *w_QPainterPath_62(void *o, void **a) { (void)o; (void)a; return new QPainterPath(); }
-void *w_QPainterPath_63(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPointF &>(a[0])); }
-void *w_QPainterPath_64(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPainterPath &>(a[0])); }
+void *w_QPainterPath_62(void *o, void **a) { (void)o; (void)a; return make<QPainterPath>(); }
+void *w_QPainterPath_63(void *o, void **a) { (void)o; (void)a; return make<QPainterPath>(native<const QPointF &>(a[0])); }
+void *w_QPainterPath_64(void *o, void **a) { (void)o; (void)a; return make<QPainterPath>(native<const QPainterPath &>(a[0])); }
 const ConstructorRow QPainterPath_c[] = {
     {&w_QPainterPath_62, &describe<void>, 0},
     {&w_QPainterPath_63, &describe<void, const QPointF &>, 1},
@@ -3716,7 +3724,7 @@ public:
 void *w_QPainterPath__Element_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isMoveTo()); }
 void *w_QPainterPath__Element_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isLineTo()); }
 void *w_QPainterPath__Element_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isCurveTo()); }
-void *w_QPainterPath__Element_3(void *o, void **a) { (void)o; (void)a; return new QPainterPath::Element(); }
+void *w_QPainterPath__Element_3(void *o, void **a) { (void)o; (void)a; return make<QPainterPath::Element>(); }
 const ConstructorRow QPainterPath__Element_c[] = {
     {&w_QPainterPath__Element_3, &describe<void>, 0},
 };
@@ -3770,8 +3778,8 @@ void *w_QPainterPathStroker_12(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QPainterPathStroker_13(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setDashOffset(native<double>(a[0])); return nullptr; }
 void *w_QPainterPathStroker_14(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->dashOffset()); }
 void *w_QPainterPathStroker_15(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->createStroke(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPathStroker_16(void *o, void **a) { (void)o; (void)a; return new QPainterPathStroker(); }
-void *w_QPainterPathStroker_17(void *o, void **a) { (void)o; (void)a; return new QPainterPathStroker(native<const QPen &>(a[0])); }
+void *w_QPainterPathStroker_16(void *o, void **a) { (void)o; (void)a; return make<QPainterPathStroker>(); }
+void *w_QPainterPathStroker_17(void *o, void **a) { (void)o; (void)a; return make<QPainterPathStroker>(native<const QPen &>(a[0])); }
 const ConstructorRow QPainterPathStroker_c[] = {
     {&w_QPainterPathStroker_16, &describe<void>, 0},
     {&w_QPainterPathStroker_17, &describe<void, const QPen &>, 1},
@@ -3865,7 +3873,7 @@ void *w_QPdfWriter_40(void *o, void **a) { (void)o; (void)a; return give(self<QP
 void *w_QPdfWriter_41(void *o, void **a) { (void)o; (void)a; return give(QPdfWriter::devicePixelRatioFScale()); }
 const ConstructorRow QPdfWriter_c[] = {
     {&w_QPdfWriter_16, &describe<void, const QString &>, 1},
-    {&w_QPdfWriter_17, &describe<void, QIODevice *>, 1},
+    {&w_QPdfWriter_17, &describe<void, QIODevice *>, 1, 0, 1},
 };
 const MethodRow QPdfWriter_m[] = {
     {"metaObject", &w_QPdfWriter_0, &describe<const QMetaObject *>, 0, false},
@@ -3949,7 +3957,7 @@ public:
 void *w_QPicture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->isNull()); }
 void *w_QPicture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->devType()); }
 void *w_QPicture_2(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->size()); }
-void *w_QPicture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->data()); }
+void *w_QPicture_3(void *o, void **a) { (void)o; (void)a; return give(copied(self<QPicture>(o)->data())); }
 void *w_QPicture_4(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QPicture::setData: size is longer than the text given"); self<QPicture>(o)->setData(native<const char *>(a[0]), native<unsigned int>(a[1])); return nullptr; }
 void *w_QPicture_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QPicture::play: p must not be null"); return give(self<QPicture>(o)->play(native<QPainter *>(a[0]))); }
 void *w_QPicture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->load(native<QIODevice *>(a[0]))); }
@@ -3962,9 +3970,9 @@ void *w_QPicture_12(void *o, void **a) { (void)o; (void)a; self<QPicture>(o)->sw
 void *w_QPicture_13(void *o, void **a) { (void)o; (void)a; self<QPicture>(o)->detach(); return nullptr; }
 void *w_QPicture_14(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->isDetached()); }
 void *w_QPicture_15(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->paintEngine()); }
-void *w_QPicture_16(void *o, void **a) { (void)o; (void)a; return new QPicture(); }
-void *w_QPicture_17(void *o, void **a) { (void)o; (void)a; return new QPicture(native<int>(a[0])); }
-void *w_QPicture_18(void *o, void **a) { (void)o; (void)a; return new QPicture(native<const QPicture &>(a[0])); }
+void *w_QPicture_16(void *o, void **a) { (void)o; (void)a; return make<QPicture>(); }
+void *w_QPicture_17(void *o, void **a) { (void)o; (void)a; return make<QPicture>(native<int>(a[0])); }
+void *w_QPicture_18(void *o, void **a) { (void)o; (void)a; return make<QPicture>(native<const QPicture &>(a[0])); }
 const ConstructorRow QPicture_c[] = {
     {&w_QPicture_16, &describe<void>, 0},
     {&w_QPicture_17, &describe<void, int>, 1},
@@ -3974,7 +3982,7 @@ const MethodRow QPicture_m[] = {
     {"isNull", &w_QPicture_0, &describe<bool>, 0, false},
     {"devType", &w_QPicture_1, &describe<int>, 0, false},
     {"size", &w_QPicture_2, &describe<unsigned int>, 0, false},
-    {"data", &w_QPicture_3, &describe<const char *>, 0, false},
+    {"data", &w_QPicture_3, &describe<QByteArray>, 0, false},
     {"setData", &w_QPicture_4, &describe<void, const char *, unsigned int>, 2, false},
     {"play", &w_QPicture_5, &describe<bool, QPainter *>, 1, false},
     {"load", &w_QPicture_6, &describe<bool, QIODevice *>, 1, false},
@@ -4049,9 +4057,9 @@ public:
 };
 void *w_QPixmapCache__Key_0(void *o, void **a) { (void)o; (void)a; self<QPixmapCache::Key>(o)->swap(native<QPixmapCache::Key &>(a[0])); return nullptr; }
 void *w_QPixmapCache__Key_1(void *o, void **a) { (void)o; (void)a; return give(self<QPixmapCache::Key>(o)->isValid()); }
-void *w_QPixmapCache__Key_2(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(); }
-void *w_QPixmapCache__Key_3(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(native<const QPixmapCache::Key &>(a[0])); }
-void *w_QPixmapCache__Key_4(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(QPixmapCache::Key(native<QPixmapCache::Key>(a[0]))); }
+void *w_QPixmapCache__Key_2(void *o, void **a) { (void)o; (void)a; return make<QPixmapCache::Key>(); }
+void *w_QPixmapCache__Key_3(void *o, void **a) { (void)o; (void)a; return make<QPixmapCache::Key>(native<const QPixmapCache::Key &>(a[0])); }
+void *w_QPixmapCache__Key_4(void *o, void **a) { (void)o; (void)a; return make<QPixmapCache::Key>(QPixmapCache::Key(native<QPixmapCache::Key>(a[0]))); }
 const ConstructorRow QPixmapCache__Key_c[] = {
     {&w_QPixmapCache__Key_2, &describe<void>, 0},
     {&w_QPixmapCache__Key_3, &describe<void, const QPixmapCache::Key &>, 1},

@@ -161,8 +161,8 @@ void *w_QStandardItem_58(void *o, void **a) { (void)o; (void)a; self<QStandardIt
 void *w_QStandardItem_59(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->hasChildren()); }
 void *w_QStandardItem_60(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->child(native<int>(a[0]))); }
 void *w_QStandardItem_61(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->child(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItem_62(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setChild(native<int>(a[0]), native<int>(a[1]), native<QStandardItem *>(a[2])); return nullptr; }
-void *w_QStandardItem_63(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setChild(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
+void *w_QStandardItem_62(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStandardItem>(o), native<QStandardItem *>(a[2])))) return refuse("QStandardItem::setChild: the child is the object itself or one of its ancestors"); self<QStandardItem>(o)->setChild(native<int>(a[0]), native<int>(a[1]), native<QStandardItem *>(a[2])); return nullptr; }
+void *w_QStandardItem_63(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStandardItem>(o), native<QStandardItem *>(a[1])))) return refuse("QStandardItem::setChild: the child is the object itself or one of its ancestors"); self<QStandardItem>(o)->setChild(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
 void *w_QStandardItem_64(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRow(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
 void *w_QStandardItem_65(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertColumn(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
 void *w_QStandardItem_66(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRows(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
@@ -175,8 +175,8 @@ void *w_QStandardItem_72(void *o, void **a) { (void)o; (void)a; self<QStandardIt
 void *w_QStandardItem_73(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendRow(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
 void *w_QStandardItem_74(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendRows(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
 void *w_QStandardItem_75(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendColumn(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItem_76(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRow(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItem_77(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendRow(native<QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItem_76(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStandardItem>(o), native<QStandardItem *>(a[1])))) return refuse("QStandardItem::insertRow: the child is the object itself or one of its ancestors"); self<QStandardItem>(o)->insertRow(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
+void *w_QStandardItem_77(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStandardItem>(o), native<QStandardItem *>(a[0])))) return refuse("QStandardItem::appendRow: the child is the object itself or one of its ancestors"); self<QStandardItem>(o)->appendRow(native<QStandardItem *>(a[0])); return nullptr; }
 void *w_QStandardItem_78(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeChild(native<int>(a[0]))); }
 void *w_QStandardItem_79(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeChild(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QStandardItem_80(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeRow(native<int>(a[0]))); }
@@ -187,11 +187,11 @@ void *w_QStandardItem_84(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QStandardItem_85(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->type()); }
 void *w_QStandardItem_86(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->read(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QStandardItem_87(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->write(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QStandardItem_88(void *o, void **a) { (void)o; (void)a; return new QStandardItem(); }
-void *w_QStandardItem_89(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<const QString &>(a[0])); }
-void *w_QStandardItem_90(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
-void *w_QStandardItem_91(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<int>(a[0])); }
-void *w_QStandardItem_92(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<int>(a[0]), native<int>(a[1])); }
+void *w_QStandardItem_88(void *o, void **a) { (void)o; (void)a; return make<QStandardItem>(); }
+void *w_QStandardItem_89(void *o, void **a) { (void)o; (void)a; return make<QStandardItem>(native<const QString &>(a[0])); }
+void *w_QStandardItem_90(void *o, void **a) { (void)o; (void)a; return make<QStandardItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
+void *w_QStandardItem_91(void *o, void **a) { (void)o; (void)a; return make<QStandardItem>(native<int>(a[0])); }
+void *w_QStandardItem_92(void *o, void **a) { (void)o; (void)a; return make<QStandardItem>(native<int>(a[0]), native<int>(a[1])); }
 const ConstructorRow QStandardItem_c[] = {
     {&w_QStandardItem_88, &describe<void>, 0},
     {&w_QStandardItem_89, &describe<void, const QString &>, 1},
@@ -278,8 +278,8 @@ const MethodRow QStandardItem_m[] = {
     {"appendColumn", &w_QStandardItem_75, &describe<void, const QList<QStandardItem *> &>, 1, false},
     {"insertRow", &w_QStandardItem_76, &describe<void, int, QStandardItem *>, 2, false, 2},
     {"appendRow", &w_QStandardItem_77, &describe<void, QStandardItem *>, 1, false, 1},
-    {"takeChild", &w_QStandardItem_78, &describe<QStandardItem *, int>, 1, false},
-    {"takeChild", &w_QStandardItem_79, &describe<QStandardItem *, int, int>, 2, false},
+    {"takeChild", &w_QStandardItem_78, &describe<QStandardItem *, int>, 1, false, 0, -1},
+    {"takeChild", &w_QStandardItem_79, &describe<QStandardItem *, int, int>, 2, false, 0, -1},
     {"takeRow", &w_QStandardItem_80, &describe<QList<QStandardItem *>, int>, 1, false},
     {"takeColumn", &w_QStandardItem_81, &describe<QList<QStandardItem *>, int>, 1, false},
     {"sortChildren", &w_QStandardItem_82, &describe<void, int>, 1, false},
@@ -418,19 +418,20 @@ void *w_QStandardItemModel_69(void *o, void **a) { (void)o; (void)a; return give
 void *w_QStandardItemModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]), native<int>(a[2]))); }
 void *w_QStandardItemModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->sortRole()); }
 void *w_QStandardItemModel_72(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
-void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
-void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
-void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_80(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->bindableSortRole().value()); }
+void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
+void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
+void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
+void *w_QStandardItemModel_80(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_81(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QStandardItemModel_c[] = {
-    {&w_QStandardItemModel_77, &describe<void>, 0},
-    {&w_QStandardItemModel_78, &describe<void, QObject *>, 1},
-    {&w_QStandardItemModel_79, &describe<void, int, int>, 2},
-    {&w_QStandardItemModel_80, &describe<void, int, int, QObject *>, 3},
+    {&w_QStandardItemModel_78, &describe<void>, 0},
+    {&w_QStandardItemModel_79, &describe<void, QObject *>, 1},
+    {&w_QStandardItemModel_80, &describe<void, int, int>, 2},
+    {&w_QStandardItemModel_81, &describe<void, int, int, QObject *>, 3},
 };
 const MethodRow QStandardItemModel_m[] = {
     {"metaObject", &w_QStandardItemModel_0, &describe<const QMetaObject *>, 0, false},
@@ -493,23 +494,24 @@ const MethodRow QStandardItemModel_m[] = {
     {"insertRow", &w_QStandardItemModel_57, &describe<bool, int, const QModelIndex &>, 2, false},
     {"insertColumn", &w_QStandardItemModel_58, &describe<bool, int>, 1, false},
     {"insertColumn", &w_QStandardItemModel_59, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"takeItem", &w_QStandardItemModel_60, &describe<QStandardItem *, int>, 1, false},
-    {"takeItem", &w_QStandardItemModel_61, &describe<QStandardItem *, int, int>, 2, false},
+    {"takeItem", &w_QStandardItemModel_60, &describe<QStandardItem *, int>, 1, false, 0, -1},
+    {"takeItem", &w_QStandardItemModel_61, &describe<QStandardItem *, int, int>, 2, false, 0, -1},
     {"takeRow", &w_QStandardItemModel_62, &describe<QList<QStandardItem *>, int>, 1, false},
     {"takeColumn", &w_QStandardItemModel_63, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"takeHorizontalHeaderItem", &w_QStandardItemModel_64, &describe<QStandardItem *, int>, 1, false},
-    {"takeVerticalHeaderItem", &w_QStandardItemModel_65, &describe<QStandardItem *, int>, 1, false},
+    {"takeHorizontalHeaderItem", &w_QStandardItemModel_64, &describe<QStandardItem *, int>, 1, false, 0, -1},
+    {"takeVerticalHeaderItem", &w_QStandardItemModel_65, &describe<QStandardItem *, int>, 1, false, 0, -1},
     {"itemPrototype", &w_QStandardItemModel_66, &describe<const QStandardItem *>, 0, false},
-    {"setItemPrototype", &w_QStandardItemModel_67, &describe<void, const QStandardItem *>, 1, false, 1},
+    {"setItemPrototype", &w_QStandardItemModel_67, &describe<void, const QStandardItem *>, 1, false},
     {"findItems", &w_QStandardItemModel_68, &describe<QList<QStandardItem *>, const QString &>, 1, false},
     {"findItems", &w_QStandardItemModel_69, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
     {"findItems", &w_QStandardItemModel_70, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>, int>, 3, false},
     {"sortRole", &w_QStandardItemModel_71, &describe<int>, 0, false},
     {"setSortRole", &w_QStandardItemModel_72, &describe<void, int>, 1, false},
-    {"mimeTypes", &w_QStandardItemModel_73, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QStandardItemModel_74, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QStandardItemModel_75, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"itemChanged", &w_QStandardItemModel_76, &describe<void, QStandardItem *>, 1, false},
+    {"bindableSortRole", &w_QStandardItemModel_73, &describe<int>, 0, false},
+    {"mimeTypes", &w_QStandardItemModel_74, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QStandardItemModel_75, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QStandardItemModel_76, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"itemChanged", &w_QStandardItemModel_77, &describe<void, QStandardItem *>, 1, false},
 };
 Tables QStandardItemModel_tables()
 {
@@ -555,9 +557,9 @@ void *w_QStaticText_11(void *o, void **a) { (void)o; (void)a; self<QStaticText>(
 void *w_QStaticText_12(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->prepare(native<const QTransform &>(a[0]), native<const QFont &>(a[1])); return nullptr; }
 void *w_QStaticText_13(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->setPerformanceHint(native<QStaticText::PerformanceHint>(a[0])); return nullptr; }
 void *w_QStaticText_14(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->performanceHint()); }
-void *w_QStaticText_15(void *o, void **a) { (void)o; (void)a; return new QStaticText(); }
-void *w_QStaticText_16(void *o, void **a) { (void)o; (void)a; return new QStaticText(native<const QString &>(a[0])); }
-void *w_QStaticText_17(void *o, void **a) { (void)o; (void)a; return new QStaticText(native<const QStaticText &>(a[0])); }
+void *w_QStaticText_15(void *o, void **a) { (void)o; (void)a; return make<QStaticText>(); }
+void *w_QStaticText_16(void *o, void **a) { (void)o; (void)a; return make<QStaticText>(native<const QString &>(a[0])); }
+void *w_QStaticText_17(void *o, void **a) { (void)o; (void)a; return make<QStaticText>(native<const QStaticText &>(a[0])); }
 const ConstructorRow QStaticText_c[] = {
     {&w_QStaticText_15, &describe<void>, 0},
     {&w_QStaticText_16, &describe<void, const QString &>, 1},
@@ -895,7 +897,7 @@ void *w_QTextFrame__iterator_0(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QTextFrame__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->currentFrame()); }
 void *w_QTextFrame__iterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->currentBlock()); }
 void *w_QTextFrame__iterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->atEnd()); }
-void *w_QTextFrame__iterator_4(void *o, void **a) { (void)o; (void)a; return new QTextFrame::iterator(); }
+void *w_QTextFrame__iterator_4(void *o, void **a) { (void)o; (void)a; return make<QTextFrame::iterator>(); }
 const ConstructorRow QTextFrame__iterator_c[] = {
     {&w_QTextFrame__iterator_4, &describe<void>, 0},
 };
@@ -964,8 +966,8 @@ void *w_QTextBlock_28(void *o, void **a) { (void)o; (void)a; if (!(self<QTextBlo
 void *w_QTextBlock_29(void *o, void **a) { (void)o; (void)a; if (!(self<QTextBlock>(o)->isValid())) return refuse("QTextBlock::next: the block is not valid"); return give(self<QTextBlock>(o)->next()); }
 void *w_QTextBlock_30(void *o, void **a) { (void)o; (void)a; if (!(self<QTextBlock>(o)->isValid())) return refuse("QTextBlock::previous: the block is not valid"); return give(self<QTextBlock>(o)->previous()); }
 void *w_QTextBlock_31(void *o, void **a) { (void)o; (void)a; if (!(self<QTextBlock>(o)->isValid())) return refuse("QTextBlock::fragmentIndex: the block is not valid"); return give(self<QTextBlock>(o)->fragmentIndex()); }
-void *w_QTextBlock_32(void *o, void **a) { (void)o; (void)a; return new QTextBlock(); }
-void *w_QTextBlock_33(void *o, void **a) { (void)o; (void)a; return new QTextBlock(native<const QTextBlock &>(a[0])); }
+void *w_QTextBlock_32(void *o, void **a) { (void)o; (void)a; return make<QTextBlock>(); }
+void *w_QTextBlock_33(void *o, void **a) { (void)o; (void)a; return make<QTextBlock>(native<const QTextBlock &>(a[0])); }
 const ConstructorRow QTextBlock_c[] = {
     {&w_QTextBlock_32, &describe<void>, 0},
     {&w_QTextBlock_33, &describe<void, const QTextBlock &>, 1},
@@ -1033,7 +1035,7 @@ public:
     WexelPropertyDelegate_QTextBlock() : BindingPropertyDelegate("QTextBlock", WEXEL_ROWS(QTextBlock_p)) {}
 };
 void *w_QTextBlock__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock::iterator>(o)->atEnd()); }
-void *w_QTextBlock__iterator_1(void *o, void **a) { (void)o; (void)a; return new QTextBlock::iterator(); }
+void *w_QTextBlock__iterator_1(void *o, void **a) { (void)o; (void)a; return make<QTextBlock::iterator>(); }
 const ConstructorRow QTextBlock__iterator_c[] = {
     {&w_QTextBlock__iterator_1, &describe<void>, 0},
 };
@@ -1066,8 +1068,8 @@ void *w_QTextFragment_6(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QTextFragment_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->glyphRuns()); }
 void *w_QTextFragment_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->glyphRuns(native<int>(a[0]))); }
 void *w_QTextFragment_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextFragment_10(void *o, void **a) { (void)o; (void)a; return new QTextFragment(); }
-void *w_QTextFragment_11(void *o, void **a) { (void)o; (void)a; return new QTextFragment(native<const QTextFragment &>(a[0])); }
+void *w_QTextFragment_10(void *o, void **a) { (void)o; (void)a; return make<QTextFragment>(); }
+void *w_QTextFragment_11(void *o, void **a) { (void)o; (void)a; return make<QTextFragment>(native<const QTextFragment &>(a[0])); }
 const ConstructorRow QTextFragment_c[] = {
     {&w_QTextFragment_10, &describe<void>, 0},
     {&w_QTextFragment_11, &describe<void, const QTextFragment &>, 1},
@@ -1151,10 +1153,10 @@ void *w_QTextDocumentFragment_7(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QTextDocumentFragment_8(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromHtml(native<const QString &>(a[0]), native<const QTextDocument *>(a[1]))); }
 void *w_QTextDocumentFragment_9(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromMarkdown(native<const QString &>(a[0]))); }
 void *w_QTextDocumentFragment_10(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromMarkdown(native<const QString &>(a[0]), native<QFlags<QTextDocument::MarkdownFeature>>(a[1]))); }
-void *w_QTextDocumentFragment_11(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(); }
-void *w_QTextDocumentFragment_12(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(native<const QTextDocument *>(a[0])); }
-void *w_QTextDocumentFragment_13(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(native<const QTextCursor &>(a[0])); }
-void *w_QTextDocumentFragment_14(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(native<const QTextDocumentFragment &>(a[0])); }
+void *w_QTextDocumentFragment_11(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentFragment>(); }
+void *w_QTextDocumentFragment_12(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentFragment>(native<const QTextDocument *>(a[0])); }
+void *w_QTextDocumentFragment_13(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentFragment>(native<const QTextCursor &>(a[0])); }
+void *w_QTextDocumentFragment_14(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentFragment>(native<const QTextDocumentFragment &>(a[0])); }
 const ConstructorRow QTextDocumentFragment_c[] = {
     {&w_QTextDocumentFragment_11, &describe<void>, 0},
     {&w_QTextDocumentFragment_12, &describe<void, const QTextDocument *>, 1},
@@ -1198,20 +1200,20 @@ void *w_QTextDocumentWriter_5(void *o, void **a) { (void)o; (void)a; return give
 void *w_QTextDocumentWriter_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->write(native<const QTextDocument *>(a[0]))); }
 void *w_QTextDocumentWriter_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->write(native<const QTextDocumentFragment &>(a[0]))); }
 void *w_QTextDocumentWriter_8(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentWriter::supportedDocumentFormats()); }
-void *w_QTextDocumentWriter_9(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(); }
-void *w_QTextDocumentWriter_10(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
-void *w_QTextDocumentWriter_11(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(native<const QString &>(a[0])); }
-void *w_QTextDocumentWriter_12(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QTextDocumentWriter_9(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentWriter>(); }
+void *w_QTextDocumentWriter_10(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentWriter>(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
+void *w_QTextDocumentWriter_11(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentWriter>(native<const QString &>(a[0])); }
+void *w_QTextDocumentWriter_12(void *o, void **a) { (void)o; (void)a; return make<QTextDocumentWriter>(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
 const ConstructorRow QTextDocumentWriter_c[] = {
     {&w_QTextDocumentWriter_9, &describe<void>, 0},
-    {&w_QTextDocumentWriter_10, &describe<void, QIODevice *, const QByteArray &>, 2},
+    {&w_QTextDocumentWriter_10, &describe<void, QIODevice *, const QByteArray &>, 2, 0, 1},
     {&w_QTextDocumentWriter_11, &describe<void, const QString &>, 1},
     {&w_QTextDocumentWriter_12, &describe<void, const QString &, const QByteArray &>, 2},
 };
 const MethodRow QTextDocumentWriter_m[] = {
     {"setFormat", &w_QTextDocumentWriter_0, &describe<void, const QByteArray &>, 1, false},
     {"format", &w_QTextDocumentWriter_1, &describe<QByteArray>, 0, false},
-    {"setDevice", &w_QTextDocumentWriter_2, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QTextDocumentWriter_2, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QTextDocumentWriter_3, &describe<QIODevice *>, 0, false},
     {"setFileName", &w_QTextDocumentWriter_4, &describe<void, const QString &>, 1, false},
     {"fileName", &w_QTextDocumentWriter_5, &describe<QString>, 0, false},
@@ -1314,8 +1316,8 @@ void *w_QTextTableCell_10(void *o, void **a) { (void)o; (void)a; if (!(self<QTex
 void *w_QTextTableCell_11(void *o, void **a) { (void)o; (void)a; if (!(self<QTextTableCell>(o)->isValid())) return refuse("QTextTableCell::begin: the cell is not valid"); return give(self<QTextTableCell>(o)->begin()); }
 void *w_QTextTableCell_12(void *o, void **a) { (void)o; (void)a; if (!(self<QTextTableCell>(o)->isValid())) return refuse("QTextTableCell::end: the cell is not valid"); return give(self<QTextTableCell>(o)->end()); }
 void *w_QTextTableCell_13(void *o, void **a) { (void)o; (void)a; if (!(self<QTextTableCell>(o)->isValid())) return refuse("QTextTableCell::tableCellFormatIndex: the cell is not valid"); return give(self<QTextTableCell>(o)->tableCellFormatIndex()); }
-void *w_QTextTableCell_14(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(); }
-void *w_QTextTableCell_15(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(native<const QTextTableCell &>(a[0])); }
+void *w_QTextTableCell_14(void *o, void **a) { (void)o; (void)a; return make<QTextTableCell>(); }
+void *w_QTextTableCell_15(void *o, void **a) { (void)o; (void)a; return make<QTextTableCell>(native<const QTextTableCell &>(a[0])); }
 const ConstructorRow QTextTableCell_c[] = {
     {&w_QTextTableCell_14, &describe<void>, 0},
     {&w_QTextTableCell_15, &describe<void, const QTextTableCell &>, 1},
@@ -1533,11 +1535,15 @@ void *w_QUndoCommand_7(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QUndoCommand_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->mergeWith(native<const QUndoCommand *>(a[0]))); }
 void *w_QUndoCommand_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->childCount()); }
 void *w_QUndoCommand_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->child(native<int>(a[0]))); }
-void *w_QUndoCommand_11(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(); }
-void *w_QUndoCommand_12(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<const QString &>(a[0])); }
+void *w_QUndoCommand_11(void *o, void **a) { (void)o; (void)a; return make<QUndoCommand>(); }
+void *w_QUndoCommand_12(void *o, void **a) { (void)o; (void)a; return make<QUndoCommand>(native<QUndoCommand *>(a[0])); }
+void *w_QUndoCommand_13(void *o, void **a) { (void)o; (void)a; return make<QUndoCommand>(native<const QString &>(a[0])); }
+void *w_QUndoCommand_14(void *o, void **a) { (void)o; (void)a; return make<QUndoCommand>(native<const QString &>(a[0]), native<QUndoCommand *>(a[1])); }
 const ConstructorRow QUndoCommand_c[] = {
     {&w_QUndoCommand_11, &describe<void>, 0},
-    {&w_QUndoCommand_12, &describe<void, const QString &>, 1},
+    {&w_QUndoCommand_12, &describe<void, QUndoCommand *>, 1, 1},
+    {&w_QUndoCommand_13, &describe<void, const QString &>, 1},
+    {&w_QUndoCommand_14, &describe<void, const QString &, QUndoCommand *>, 2, 2},
 };
 const MethodRow QUndoCommand_m[] = {
     {"undo", &w_QUndoCommand_0, &describe<void>, 0, false},

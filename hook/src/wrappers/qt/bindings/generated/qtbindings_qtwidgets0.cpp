@@ -30,9 +30,9 @@ void *w_QSizePolicy_15(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QSizePolicy_16(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setRetainSizeWhenHidden(native<bool>(a[0])); return nullptr; }
 void *w_QSizePolicy_17(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->transpose(); return nullptr; }
 void *w_QSizePolicy_18(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->transposed()); }
-void *w_QSizePolicy_19(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(); }
-void *w_QSizePolicy_20(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); }
-void *w_QSizePolicy_21(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); }
+void *w_QSizePolicy_19(void *o, void **a) { (void)o; (void)a; return make<QSizePolicy>(); }
+void *w_QSizePolicy_20(void *o, void **a) { (void)o; (void)a; return make<QSizePolicy>(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); }
+void *w_QSizePolicy_21(void *o, void **a) { (void)o; (void)a; return make<QSizePolicy>(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); }
 const ConstructorRow QSizePolicy_c[] = {
     {&w_QSizePolicy_19, &describe<void>, 0},
     {&w_QSizePolicy_20, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2},
@@ -102,7 +102,7 @@ class WexelPropertyDelegate_QSizePolicy : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QSizePolicy() : BindingPropertyDelegate("QSizePolicy", WEXEL_ROWS(QSizePolicy_p)) {}
 };
-void *w_QWidgetData_0(void *o, void **a) { (void)o; (void)a; return new QWidgetData(); }
+void *w_QWidgetData_0(void *o, void **a) { (void)o; (void)a; return make<QWidgetData>(); }
 const ConstructorRow QWidgetData_c[] = {
     {&w_QWidgetData_0, &describe<void>, 0},
 };
@@ -402,8 +402,8 @@ void *w_QWidget_221(void *o, void **a) { (void)o; (void)a; return give(self<QWid
 void *w_QWidget_222(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->layout()); }
 void *w_QWidget_223(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLayout(native<QLayout *>(a[0])); return nullptr; }
 void *w_QWidget_224(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->updateGeometry(); return nullptr; }
-void *w_QWidget_225(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setParent(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidget_226(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setParent(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1])); return nullptr; }
+void *w_QWidget_225(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QWidget *>(a[0]), self<QWidget>(o)))) return refuse("QWidget::setParent: the parent is the object itself or one of its descendants"); self<QWidget>(o)->setParent(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidget_226(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QWidget *>(a[0]), self<QWidget>(o)))) return refuse("QWidget::setParent: the parent is the object itself or one of its descendants"); self<QWidget>(o)->setParent(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1])); return nullptr; }
 void *w_QWidget_227(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->scroll(native<int>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QWidget_228(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
 void *w_QWidget_229(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusWidget()); }
@@ -419,16 +419,16 @@ void *w_QWidget_238(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->rem
 void *w_QWidget_239(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->actions()); }
 void *w_QWidget_240(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]))); }
 void *w_QWidget_241(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QWidget_242(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QWidget_243(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QWidget_244(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QWidget_245(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QWidget_242(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[1])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QWidget_243(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[1])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QWidget_244(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[2])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QWidget_245(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[2])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
 void *w_QWidget_246(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]))); }
 void *w_QWidget_247(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]))); }
-void *w_QWidget_248(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QWidget_249(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QWidget_250(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]))); }
-void *w_QWidget_251(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]), native<Qt::ConnectionType>(a[5]))); }
+void *w_QWidget_248(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[2])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QWidget_249(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[2])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QWidget_250(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[3])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]))); }
+void *w_QWidget_251(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QWidget>(o), native<const QObject *>(a[3])))) return refuse("QWidget::addAction: the child is the object itself or one of its ancestors"); return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]), native<Qt::ConnectionType>(a[5]))); }
 void *w_QWidget_252(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->parentWidget()); }
 void *w_QWidget_253(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
 void *w_QWidget_254(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowFlags()); }
@@ -1695,10 +1695,10 @@ public:
 void *w_QTabWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->metaObject()); }
 void *w_QTabWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QTabWidget_2(void *o, void **a) { (void)o; (void)a; return give(QTabWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTabWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTabWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTabWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTabWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QIcon &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QTabWidget_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QTabWidget>(o), native<QWidget *>(a[0])))) return refuse("QTabWidget::addTab: the child is the object itself or one of its ancestors"); return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTabWidget_4(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QTabWidget>(o), native<QWidget *>(a[0])))) return refuse("QTabWidget::addTab: the child is the object itself or one of its ancestors"); return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTabWidget_5(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QTabWidget>(o), native<QWidget *>(a[1])))) return refuse("QTabWidget::insertTab: the child is the object itself or one of its ancestors"); return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTabWidget_6(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QTabWidget>(o), native<QWidget *>(a[1])))) return refuse("QTabWidget::insertTab: the child is the object itself or one of its ancestors"); return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QIcon &>(a[2]), native<const QString &>(a[3]))); }
 void *w_QTabWidget_7(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->removeTab(native<int>(a[0])); return nullptr; }
 void *w_QTabWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isTabEnabled(native<int>(a[0]))); }
 void *w_QTabWidget_9(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
@@ -2023,10 +2023,10 @@ public:
     WexelPropertyDelegate_QFrame() : BindingPropertyDelegate("QFrame", WEXEL_ROWS(QFrame_p)) {}
 };
 void *w_QStyleOption_0(void *o, void **a) { (void)o; (void)a; self<QStyleOption>(o)->initFrom(native<const QWidget *>(a[0])); return nullptr; }
-void *w_QStyleOption_1(void *o, void **a) { (void)o; (void)a; return new QStyleOption(); }
-void *w_QStyleOption_2(void *o, void **a) { (void)o; (void)a; return new QStyleOption(native<int>(a[0])); }
-void *w_QStyleOption_3(void *o, void **a) { (void)o; (void)a; return new QStyleOption(native<int>(a[0]), native<int>(a[1])); }
-void *w_QStyleOption_4(void *o, void **a) { (void)o; (void)a; return new QStyleOption(native<const QStyleOption &>(a[0])); }
+void *w_QStyleOption_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOption>(); }
+void *w_QStyleOption_2(void *o, void **a) { (void)o; (void)a; return make<QStyleOption>(native<int>(a[0])); }
+void *w_QStyleOption_3(void *o, void **a) { (void)o; (void)a; return make<QStyleOption>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QStyleOption_4(void *o, void **a) { (void)o; (void)a; return make<QStyleOption>(native<const QStyleOption &>(a[0])); }
 const ConstructorRow QStyleOption_c[] = {
     {&w_QStyleOption_1, &describe<void>, 0},
     {&w_QStyleOption_2, &describe<void, int>, 1},
@@ -2120,8 +2120,8 @@ class WexelClass_QStyleOption : public BindingClass
 public:
     WexelClass_QStyleOption() : BindingClass("QStyleOption", QStyleOption_tables()) {}
 };
-void *w_QStyleOptionFocusRect_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionFocusRect(); }
-void *w_QStyleOptionFocusRect_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionFocusRect(native<const QStyleOptionFocusRect &>(a[0])); }
+void *w_QStyleOptionFocusRect_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionFocusRect>(); }
+void *w_QStyleOptionFocusRect_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionFocusRect>(native<const QStyleOptionFocusRect &>(a[0])); }
 const ConstructorRow QStyleOptionFocusRect_c[] = {
     {&w_QStyleOptionFocusRect_0, &describe<void>, 0},
     {&w_QStyleOptionFocusRect_1, &describe<void, const QStyleOptionFocusRect &>, 1},
@@ -2159,8 +2159,8 @@ class WexelClass_QStyleOptionFocusRect : public BindingClass
 public:
     WexelClass_QStyleOptionFocusRect() : BindingClass("QStyleOptionFocusRect", QStyleOptionFocusRect_tables()) {}
 };
-void *w_QStyleOptionFrame_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionFrame(); }
-void *w_QStyleOptionFrame_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionFrame(native<const QStyleOptionFrame &>(a[0])); }
+void *w_QStyleOptionFrame_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionFrame>(); }
+void *w_QStyleOptionFrame_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionFrame>(native<const QStyleOptionFrame &>(a[0])); }
 const ConstructorRow QStyleOptionFrame_c[] = {
     {&w_QStyleOptionFrame_0, &describe<void>, 0},
     {&w_QStyleOptionFrame_1, &describe<void, const QStyleOptionFrame &>, 1},
@@ -2213,8 +2213,8 @@ class WexelClass_QStyleOptionFrame : public BindingClass
 public:
     WexelClass_QStyleOptionFrame() : BindingClass("QStyleOptionFrame", QStyleOptionFrame_tables()) {}
 };
-void *w_QStyleOptionTabWidgetFrame_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTabWidgetFrame(); }
-void *w_QStyleOptionTabWidgetFrame_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTabWidgetFrame(native<const QStyleOptionTabWidgetFrame &>(a[0])); }
+void *w_QStyleOptionTabWidgetFrame_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTabWidgetFrame>(); }
+void *w_QStyleOptionTabWidgetFrame_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTabWidgetFrame>(native<const QStyleOptionTabWidgetFrame &>(a[0])); }
 const ConstructorRow QStyleOptionTabWidgetFrame_c[] = {
     {&w_QStyleOptionTabWidgetFrame_0, &describe<void>, 0},
     {&w_QStyleOptionTabWidgetFrame_1, &describe<void, const QStyleOptionTabWidgetFrame &>, 1},
@@ -2273,8 +2273,8 @@ class WexelClass_QStyleOptionTabWidgetFrame : public BindingClass
 public:
     WexelClass_QStyleOptionTabWidgetFrame() : BindingClass("QStyleOptionTabWidgetFrame", QStyleOptionTabWidgetFrame_tables()) {}
 };
-void *w_QStyleOptionTabBarBase_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTabBarBase(); }
-void *w_QStyleOptionTabBarBase_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTabBarBase(native<const QStyleOptionTabBarBase &>(a[0])); }
+void *w_QStyleOptionTabBarBase_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTabBarBase>(); }
+void *w_QStyleOptionTabBarBase_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTabBarBase>(native<const QStyleOptionTabBarBase &>(a[0])); }
 const ConstructorRow QStyleOptionTabBarBase_c[] = {
     {&w_QStyleOptionTabBarBase_0, &describe<void>, 0},
     {&w_QStyleOptionTabBarBase_1, &describe<void, const QStyleOptionTabBarBase &>, 1},
@@ -2321,8 +2321,8 @@ class WexelClass_QStyleOptionTabBarBase : public BindingClass
 public:
     WexelClass_QStyleOptionTabBarBase() : BindingClass("QStyleOptionTabBarBase", QStyleOptionTabBarBase_tables()) {}
 };
-void *w_QStyleOptionHeader_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionHeader(); }
-void *w_QStyleOptionHeader_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionHeader(native<const QStyleOptionHeader &>(a[0])); }
+void *w_QStyleOptionHeader_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionHeader>(); }
+void *w_QStyleOptionHeader_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionHeader>(native<const QStyleOptionHeader &>(a[0])); }
 const ConstructorRow QStyleOptionHeader_c[] = {
     {&w_QStyleOptionHeader_0, &describe<void>, 0},
     {&w_QStyleOptionHeader_1, &describe<void, const QStyleOptionHeader &>, 1},
@@ -2404,8 +2404,8 @@ class WexelClass_QStyleOptionHeader : public BindingClass
 public:
     WexelClass_QStyleOptionHeader() : BindingClass("QStyleOptionHeader", QStyleOptionHeader_tables()) {}
 };
-void *w_QStyleOptionHeaderV2_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionHeaderV2(); }
-void *w_QStyleOptionHeaderV2_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionHeaderV2(native<const QStyleOptionHeaderV2 &>(a[0])); }
+void *w_QStyleOptionHeaderV2_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionHeaderV2>(); }
+void *w_QStyleOptionHeaderV2_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionHeaderV2>(native<const QStyleOptionHeaderV2 &>(a[0])); }
 const ConstructorRow QStyleOptionHeaderV2_c[] = {
     {&w_QStyleOptionHeaderV2_0, &describe<void>, 0},
     {&w_QStyleOptionHeaderV2_1, &describe<void, const QStyleOptionHeaderV2 &>, 1},
@@ -2449,8 +2449,8 @@ class WexelClass_QStyleOptionHeaderV2 : public BindingClass
 public:
     WexelClass_QStyleOptionHeaderV2() : BindingClass("QStyleOptionHeaderV2", QStyleOptionHeaderV2_tables()) {}
 };
-void *w_QStyleOptionButton_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionButton(); }
-void *w_QStyleOptionButton_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionButton(native<const QStyleOptionButton &>(a[0])); }
+void *w_QStyleOptionButton_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionButton>(); }
+void *w_QStyleOptionButton_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionButton>(native<const QStyleOptionButton &>(a[0])); }
 const ConstructorRow QStyleOptionButton_c[] = {
     {&w_QStyleOptionButton_0, &describe<void>, 0},
     {&w_QStyleOptionButton_1, &describe<void, const QStyleOptionButton &>, 1},
@@ -2506,8 +2506,8 @@ class WexelClass_QStyleOptionButton : public BindingClass
 public:
     WexelClass_QStyleOptionButton() : BindingClass("QStyleOptionButton", QStyleOptionButton_tables()) {}
 };
-void *w_QStyleOptionTab_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTab(); }
-void *w_QStyleOptionTab_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTab(native<const QStyleOptionTab &>(a[0])); }
+void *w_QStyleOptionTab_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTab>(); }
+void *w_QStyleOptionTab_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTab>(native<const QStyleOptionTab &>(a[0])); }
 const ConstructorRow QStyleOptionTab_c[] = {
     {&w_QStyleOptionTab_0, &describe<void>, 0},
     {&w_QStyleOptionTab_1, &describe<void, const QStyleOptionTab &>, 1},
@@ -2605,8 +2605,8 @@ class WexelClass_QStyleOptionTab : public BindingClass
 public:
     WexelClass_QStyleOptionTab() : BindingClass("QStyleOptionTab", QStyleOptionTab_tables()) {}
 };
-void *w_QStyleOptionToolBar_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionToolBar(); }
-void *w_QStyleOptionToolBar_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionToolBar(native<const QStyleOptionToolBar &>(a[0])); }
+void *w_QStyleOptionToolBar_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionToolBar>(); }
+void *w_QStyleOptionToolBar_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionToolBar>(native<const QStyleOptionToolBar &>(a[0])); }
 const ConstructorRow QStyleOptionToolBar_c[] = {
     {&w_QStyleOptionToolBar_0, &describe<void>, 0},
     {&w_QStyleOptionToolBar_1, &describe<void, const QStyleOptionToolBar &>, 1},
@@ -2671,8 +2671,8 @@ class WexelClass_QStyleOptionToolBar : public BindingClass
 public:
     WexelClass_QStyleOptionToolBar() : BindingClass("QStyleOptionToolBar", QStyleOptionToolBar_tables()) {}
 };
-void *w_QStyleOptionProgressBar_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionProgressBar(); }
-void *w_QStyleOptionProgressBar_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionProgressBar(native<const QStyleOptionProgressBar &>(a[0])); }
+void *w_QStyleOptionProgressBar_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionProgressBar>(); }
+void *w_QStyleOptionProgressBar_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionProgressBar>(native<const QStyleOptionProgressBar &>(a[0])); }
 const ConstructorRow QStyleOptionProgressBar_c[] = {
     {&w_QStyleOptionProgressBar_0, &describe<void>, 0},
     {&w_QStyleOptionProgressBar_1, &describe<void, const QStyleOptionProgressBar &>, 1},
@@ -2731,8 +2731,8 @@ class WexelClass_QStyleOptionProgressBar : public BindingClass
 public:
     WexelClass_QStyleOptionProgressBar() : BindingClass("QStyleOptionProgressBar", QStyleOptionProgressBar_tables()) {}
 };
-void *w_QStyleOptionMenuItem_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionMenuItem(); }
-void *w_QStyleOptionMenuItem_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionMenuItem(native<const QStyleOptionMenuItem &>(a[0])); }
+void *w_QStyleOptionMenuItem_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionMenuItem>(); }
+void *w_QStyleOptionMenuItem_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionMenuItem>(native<const QStyleOptionMenuItem &>(a[0])); }
 const ConstructorRow QStyleOptionMenuItem_c[] = {
     {&w_QStyleOptionMenuItem_0, &describe<void>, 0},
     {&w_QStyleOptionMenuItem_1, &describe<void, const QStyleOptionMenuItem &>, 1},
@@ -2814,8 +2814,8 @@ class WexelClass_QStyleOptionMenuItem : public BindingClass
 public:
     WexelClass_QStyleOptionMenuItem() : BindingClass("QStyleOptionMenuItem", QStyleOptionMenuItem_tables()) {}
 };
-void *w_QStyleOptionDockWidget_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionDockWidget(); }
-void *w_QStyleOptionDockWidget_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionDockWidget(native<const QStyleOptionDockWidget &>(a[0])); }
+void *w_QStyleOptionDockWidget_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionDockWidget>(); }
+void *w_QStyleOptionDockWidget_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionDockWidget>(native<const QStyleOptionDockWidget &>(a[0])); }
 const ConstructorRow QStyleOptionDockWidget_c[] = {
     {&w_QStyleOptionDockWidget_0, &describe<void>, 0},
     {&w_QStyleOptionDockWidget_1, &describe<void, const QStyleOptionDockWidget &>, 1},
@@ -2865,8 +2865,8 @@ class WexelClass_QStyleOptionDockWidget : public BindingClass
 public:
     WexelClass_QStyleOptionDockWidget() : BindingClass("QStyleOptionDockWidget", QStyleOptionDockWidget_tables()) {}
 };
-void *w_QStyleOptionViewItem_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionViewItem(); }
-void *w_QStyleOptionViewItem_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionViewItem(native<const QStyleOptionViewItem &>(a[0])); }
+void *w_QStyleOptionViewItem_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionViewItem>(); }
+void *w_QStyleOptionViewItem_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionViewItem>(native<const QStyleOptionViewItem &>(a[0])); }
 const ConstructorRow QStyleOptionViewItem_c[] = {
     {&w_QStyleOptionViewItem_0, &describe<void>, 0},
     {&w_QStyleOptionViewItem_1, &describe<void, const QStyleOptionViewItem &>, 1},
@@ -2970,8 +2970,8 @@ class WexelClass_QStyleOptionViewItem : public BindingClass
 public:
     WexelClass_QStyleOptionViewItem() : BindingClass("QStyleOptionViewItem", QStyleOptionViewItem_tables()) {}
 };
-void *w_QStyleOptionToolBox_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionToolBox(); }
-void *w_QStyleOptionToolBox_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionToolBox(native<const QStyleOptionToolBox &>(a[0])); }
+void *w_QStyleOptionToolBox_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionToolBox>(); }
+void *w_QStyleOptionToolBox_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionToolBox>(native<const QStyleOptionToolBox &>(a[0])); }
 const ConstructorRow QStyleOptionToolBox_c[] = {
     {&w_QStyleOptionToolBox_0, &describe<void>, 0},
     {&w_QStyleOptionToolBox_1, &describe<void, const QStyleOptionToolBox &>, 1},
@@ -3031,8 +3031,8 @@ class WexelClass_QStyleOptionToolBox : public BindingClass
 public:
     WexelClass_QStyleOptionToolBox() : BindingClass("QStyleOptionToolBox", QStyleOptionToolBox_tables()) {}
 };
-void *w_QStyleOptionRubberBand_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionRubberBand(); }
-void *w_QStyleOptionRubberBand_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionRubberBand(native<const QStyleOptionRubberBand &>(a[0])); }
+void *w_QStyleOptionRubberBand_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionRubberBand>(); }
+void *w_QStyleOptionRubberBand_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionRubberBand>(native<const QStyleOptionRubberBand &>(a[0])); }
 const ConstructorRow QStyleOptionRubberBand_c[] = {
     {&w_QStyleOptionRubberBand_0, &describe<void>, 0},
     {&w_QStyleOptionRubberBand_1, &describe<void, const QStyleOptionRubberBand &>, 1},
@@ -3073,10 +3073,10 @@ class WexelClass_QStyleOptionRubberBand : public BindingClass
 public:
     WexelClass_QStyleOptionRubberBand() : BindingClass("QStyleOptionRubberBand", QStyleOptionRubberBand_tables()) {}
 };
-void *w_QStyleOptionComplex_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionComplex(); }
-void *w_QStyleOptionComplex_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionComplex(native<int>(a[0])); }
-void *w_QStyleOptionComplex_2(void *o, void **a) { (void)o; (void)a; return new QStyleOptionComplex(native<int>(a[0]), native<int>(a[1])); }
-void *w_QStyleOptionComplex_3(void *o, void **a) { (void)o; (void)a; return new QStyleOptionComplex(native<const QStyleOptionComplex &>(a[0])); }
+void *w_QStyleOptionComplex_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionComplex>(); }
+void *w_QStyleOptionComplex_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionComplex>(native<int>(a[0])); }
+void *w_QStyleOptionComplex_2(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionComplex>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QStyleOptionComplex_3(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionComplex>(native<const QStyleOptionComplex &>(a[0])); }
 const ConstructorRow QStyleOptionComplex_c[] = {
     {&w_QStyleOptionComplex_0, &describe<void>, 0},
     {&w_QStyleOptionComplex_1, &describe<void, int>, 1},
@@ -3119,8 +3119,8 @@ class WexelClass_QStyleOptionComplex : public BindingClass
 public:
     WexelClass_QStyleOptionComplex() : BindingClass("QStyleOptionComplex", QStyleOptionComplex_tables()) {}
 };
-void *w_QStyleOptionSlider_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionSlider(); }
-void *w_QStyleOptionSlider_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionSlider(native<const QStyleOptionSlider &>(a[0])); }
+void *w_QStyleOptionSlider_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionSlider>(); }
+void *w_QStyleOptionSlider_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionSlider>(native<const QStyleOptionSlider &>(a[0])); }
 const ConstructorRow QStyleOptionSlider_c[] = {
     {&w_QStyleOptionSlider_0, &describe<void>, 0},
     {&w_QStyleOptionSlider_1, &describe<void, const QStyleOptionSlider &>, 1},
@@ -3194,8 +3194,8 @@ class WexelClass_QStyleOptionSlider : public BindingClass
 public:
     WexelClass_QStyleOptionSlider() : BindingClass("QStyleOptionSlider", QStyleOptionSlider_tables()) {}
 };
-void *w_QStyleOptionSpinBox_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionSpinBox(); }
-void *w_QStyleOptionSpinBox_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionSpinBox(native<const QStyleOptionSpinBox &>(a[0])); }
+void *w_QStyleOptionSpinBox_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionSpinBox>(); }
+void *w_QStyleOptionSpinBox_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionSpinBox>(native<const QStyleOptionSpinBox &>(a[0])); }
 const ConstructorRow QStyleOptionSpinBox_c[] = {
     {&w_QStyleOptionSpinBox_0, &describe<void>, 0},
     {&w_QStyleOptionSpinBox_1, &describe<void, const QStyleOptionSpinBox &>, 1},
@@ -3239,8 +3239,8 @@ class WexelClass_QStyleOptionSpinBox : public BindingClass
 public:
     WexelClass_QStyleOptionSpinBox() : BindingClass("QStyleOptionSpinBox", QStyleOptionSpinBox_tables()) {}
 };
-void *w_QStyleOptionToolButton_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionToolButton(); }
-void *w_QStyleOptionToolButton_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionToolButton(native<const QStyleOptionToolButton &>(a[0])); }
+void *w_QStyleOptionToolButton_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionToolButton>(); }
+void *w_QStyleOptionToolButton_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionToolButton>(native<const QStyleOptionToolButton &>(a[0])); }
 const ConstructorRow QStyleOptionToolButton_c[] = {
     {&w_QStyleOptionToolButton_0, &describe<void>, 0},
     {&w_QStyleOptionToolButton_1, &describe<void, const QStyleOptionToolButton &>, 1},
@@ -3308,8 +3308,8 @@ class WexelClass_QStyleOptionToolButton : public BindingClass
 public:
     WexelClass_QStyleOptionToolButton() : BindingClass("QStyleOptionToolButton", QStyleOptionToolButton_tables()) {}
 };
-void *w_QStyleOptionComboBox_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionComboBox(); }
-void *w_QStyleOptionComboBox_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionComboBox(native<const QStyleOptionComboBox &>(a[0])); }
+void *w_QStyleOptionComboBox_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionComboBox>(); }
+void *w_QStyleOptionComboBox_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionComboBox>(native<const QStyleOptionComboBox &>(a[0])); }
 const ConstructorRow QStyleOptionComboBox_c[] = {
     {&w_QStyleOptionComboBox_0, &describe<void>, 0},
     {&w_QStyleOptionComboBox_1, &describe<void, const QStyleOptionComboBox &>, 1},
@@ -3365,8 +3365,8 @@ class WexelClass_QStyleOptionComboBox : public BindingClass
 public:
     WexelClass_QStyleOptionComboBox() : BindingClass("QStyleOptionComboBox", QStyleOptionComboBox_tables()) {}
 };
-void *w_QStyleOptionTitleBar_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTitleBar(); }
-void *w_QStyleOptionTitleBar_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionTitleBar(native<const QStyleOptionTitleBar &>(a[0])); }
+void *w_QStyleOptionTitleBar_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTitleBar>(); }
+void *w_QStyleOptionTitleBar_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionTitleBar>(native<const QStyleOptionTitleBar &>(a[0])); }
 const ConstructorRow QStyleOptionTitleBar_c[] = {
     {&w_QStyleOptionTitleBar_0, &describe<void>, 0},
     {&w_QStyleOptionTitleBar_1, &describe<void, const QStyleOptionTitleBar &>, 1},
@@ -3413,8 +3413,8 @@ class WexelClass_QStyleOptionTitleBar : public BindingClass
 public:
     WexelClass_QStyleOptionTitleBar() : BindingClass("QStyleOptionTitleBar", QStyleOptionTitleBar_tables()) {}
 };
-void *w_QStyleOptionGroupBox_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionGroupBox(); }
-void *w_QStyleOptionGroupBox_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionGroupBox(native<const QStyleOptionGroupBox &>(a[0])); }
+void *w_QStyleOptionGroupBox_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionGroupBox>(); }
+void *w_QStyleOptionGroupBox_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionGroupBox>(native<const QStyleOptionGroupBox &>(a[0])); }
 const ConstructorRow QStyleOptionGroupBox_c[] = {
     {&w_QStyleOptionGroupBox_0, &describe<void>, 0},
     {&w_QStyleOptionGroupBox_1, &describe<void, const QStyleOptionGroupBox &>, 1},
@@ -3467,8 +3467,8 @@ class WexelClass_QStyleOptionGroupBox : public BindingClass
 public:
     WexelClass_QStyleOptionGroupBox() : BindingClass("QStyleOptionGroupBox", QStyleOptionGroupBox_tables()) {}
 };
-void *w_QStyleOptionSizeGrip_0(void *o, void **a) { (void)o; (void)a; return new QStyleOptionSizeGrip(); }
-void *w_QStyleOptionSizeGrip_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionSizeGrip(native<const QStyleOptionSizeGrip &>(a[0])); }
+void *w_QStyleOptionSizeGrip_0(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionSizeGrip>(); }
+void *w_QStyleOptionSizeGrip_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionSizeGrip>(native<const QStyleOptionSizeGrip &>(a[0])); }
 const ConstructorRow QStyleOptionSizeGrip_c[] = {
     {&w_QStyleOptionSizeGrip_0, &describe<void>, 0},
     {&w_QStyleOptionSizeGrip_1, &describe<void, const QStyleOptionSizeGrip &>, 1},
@@ -3507,8 +3507,8 @@ public:
     WexelClass_QStyleOptionSizeGrip() : BindingClass("QStyleOptionSizeGrip", QStyleOptionSizeGrip_tables()) {}
 };
 void *w_QStyleOptionGraphicsItem_0(void *o, void **a) { (void)o; (void)a; return give(QStyleOptionGraphicsItem::levelOfDetailFromTransform(native<const QTransform &>(a[0]))); }
-void *w_QStyleOptionGraphicsItem_1(void *o, void **a) { (void)o; (void)a; return new QStyleOptionGraphicsItem(); }
-void *w_QStyleOptionGraphicsItem_2(void *o, void **a) { (void)o; (void)a; return new QStyleOptionGraphicsItem(native<const QStyleOptionGraphicsItem &>(a[0])); }
+void *w_QStyleOptionGraphicsItem_1(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionGraphicsItem>(); }
+void *w_QStyleOptionGraphicsItem_2(void *o, void **a) { (void)o; (void)a; return make<QStyleOptionGraphicsItem>(native<const QStyleOptionGraphicsItem &>(a[0])); }
 const ConstructorRow QStyleOptionGraphicsItem_c[] = {
     {&w_QStyleOptionGraphicsItem_1, &describe<void>, 0},
     {&w_QStyleOptionGraphicsItem_2, &describe<void, const QStyleOptionGraphicsItem &>, 1},
@@ -3551,9 +3551,9 @@ class WexelClass_QStyleOptionGraphicsItem : public BindingClass
 public:
     WexelClass_QStyleOptionGraphicsItem() : BindingClass("QStyleOptionGraphicsItem", QStyleOptionGraphicsItem_tables()) {}
 };
-void *w_QStyleHintReturn_0(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturn(); }
-void *w_QStyleHintReturn_1(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturn(native<int>(a[0])); }
-void *w_QStyleHintReturn_2(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturn(native<int>(a[0]), native<int>(a[1])); }
+void *w_QStyleHintReturn_0(void *o, void **a) { (void)o; (void)a; return make<QStyleHintReturn>(); }
+void *w_QStyleHintReturn_1(void *o, void **a) { (void)o; (void)a; return make<QStyleHintReturn>(native<int>(a[0])); }
+void *w_QStyleHintReturn_2(void *o, void **a) { (void)o; (void)a; return make<QStyleHintReturn>(native<int>(a[0]), native<int>(a[1])); }
 const ConstructorRow QStyleHintReturn_c[] = {
     {&w_QStyleHintReturn_0, &describe<void>, 0},
     {&w_QStyleHintReturn_1, &describe<void, int>, 1},
@@ -3600,7 +3600,7 @@ class WexelClass_QStyleHintReturn : public BindingClass
 public:
     WexelClass_QStyleHintReturn() : BindingClass("QStyleHintReturn", QStyleHintReturn_tables()) {}
 };
-void *w_QStyleHintReturnMask_0(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturnMask(); }
+void *w_QStyleHintReturnMask_0(void *o, void **a) { (void)o; (void)a; return make<QStyleHintReturnMask>(); }
 const ConstructorRow QStyleHintReturnMask_c[] = {
     {&w_QStyleHintReturnMask_0, &describe<void>, 0},
 };
@@ -3637,7 +3637,7 @@ class WexelClass_QStyleHintReturnMask : public BindingClass
 public:
     WexelClass_QStyleHintReturnMask() : BindingClass("QStyleHintReturnMask", QStyleHintReturnMask_tables()) {}
 };
-void *w_QStyleHintReturnVariant_0(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturnVariant(); }
+void *w_QStyleHintReturnVariant_0(void *o, void **a) { (void)o; (void)a; return make<QStyleHintReturnVariant>(); }
 const ConstructorRow QStyleHintReturnVariant_c[] = {
     {&w_QStyleHintReturnVariant_0, &describe<void>, 0},
 };
@@ -3755,7 +3755,7 @@ void *w_QAbstractScrollArea_9(void *o, void **a) { (void)o; (void)a; return give
 void *w_QAbstractScrollArea_10(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setHorizontalScrollBar(native<QScrollBar *>(a[0])); return nullptr; }
 void *w_QAbstractScrollArea_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->cornerWidget()); }
 void *w_QAbstractScrollArea_12(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setCornerWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_13(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->addScrollBarWidget(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
+void *w_QAbstractScrollArea_13(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QAbstractScrollArea>(o), native<QWidget *>(a[0])))) return refuse("QAbstractScrollArea::addScrollBarWidget: the child is the object itself or one of its ancestors"); self<QAbstractScrollArea>(o)->addScrollBarWidget(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
 void *w_QAbstractScrollArea_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->scrollBarWidgets(native<QFlags<Qt::AlignmentFlag>>(a[0]))); }
 void *w_QAbstractScrollArea_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->viewport()); }
 void *w_QAbstractScrollArea_16(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setViewport(native<QWidget *>(a[0])); return nullptr; }
@@ -4082,9 +4082,9 @@ void *w_QAccessibleWidget_13(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QAccessibleWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->actionNames()); }
 void *w_QAccessibleWidget_15(void *o, void **a) { (void)o; (void)a; self<QAccessibleWidget>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
 void *w_QAccessibleWidget_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
-void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0])); }
-void *w_QAccessibleWidget_18(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
-void *w_QAccessibleWidget_19(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return make<QAccessibleWidget>(native<QWidget *>(a[0])); }
+void *w_QAccessibleWidget_18(void *o, void **a) { (void)o; (void)a; return make<QAccessibleWidget>(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
+void *w_QAccessibleWidget_19(void *o, void **a) { (void)o; (void)a; return make<QAccessibleWidget>(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
 void *w_QAccessibleWidget_20(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QAccessibleWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->localizedActionName(native<const QString &>(a[0]))); }
 void *w_QAccessibleWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->localizedActionDescription(native<const QString &>(a[0]))); }
@@ -4357,9 +4357,9 @@ void *w_QSpacerItem_8(void *o, void **a) { (void)o; (void)a; self<QSpacerItem>(o
 void *w_QSpacerItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QSpacerItem>(o)->geometry()); }
 void *w_QSpacerItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QSpacerItem>(o)->spacerItem()); }
 void *w_QSpacerItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QSpacerItem>(o)->sizePolicy()); }
-void *w_QSpacerItem_12(void *o, void **a) { (void)o; (void)a; return new QSpacerItem(native<int>(a[0]), native<int>(a[1])); }
-void *w_QSpacerItem_13(void *o, void **a) { (void)o; (void)a; return new QSpacerItem(native<int>(a[0]), native<int>(a[1]), native<QSizePolicy::Policy>(a[2])); }
-void *w_QSpacerItem_14(void *o, void **a) { (void)o; (void)a; return new QSpacerItem(native<int>(a[0]), native<int>(a[1]), native<QSizePolicy::Policy>(a[2]), native<QSizePolicy::Policy>(a[3])); }
+void *w_QSpacerItem_12(void *o, void **a) { (void)o; (void)a; return make<QSpacerItem>(native<int>(a[0]), native<int>(a[1])); }
+void *w_QSpacerItem_13(void *o, void **a) { (void)o; (void)a; return make<QSpacerItem>(native<int>(a[0]), native<int>(a[1]), native<QSizePolicy::Policy>(a[2])); }
+void *w_QSpacerItem_14(void *o, void **a) { (void)o; (void)a; return make<QSpacerItem>(native<int>(a[0]), native<int>(a[1]), native<QSizePolicy::Policy>(a[2]), native<QSizePolicy::Policy>(a[3])); }
 const ConstructorRow QSpacerItem_c[] = {
     {&w_QSpacerItem_12, &describe<void, int, int>, 2},
     {&w_QSpacerItem_13, &describe<void, int, int, QSizePolicy::Policy>, 3},
@@ -4415,7 +4415,7 @@ void *w_QWidgetItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QW
 void *w_QWidgetItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetItem>(o)->heightForWidth(native<int>(a[0]))); }
 void *w_QWidgetItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetItem>(o)->minimumHeightForWidth(native<int>(a[0]))); }
 void *w_QWidgetItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetItem>(o)->controlTypes()); }
-void *w_QWidgetItem_12(void *o, void **a) { (void)o; (void)a; return new QWidgetItem(native<QWidget *>(a[0])); }
+void *w_QWidgetItem_12(void *o, void **a) { (void)o; (void)a; return make<QWidgetItem>(native<QWidget *>(a[0])); }
 const ConstructorRow QWidgetItem_c[] = {
     {&w_QWidgetItem_12, &describe<void, QWidget *>, 1},
 };
@@ -4461,7 +4461,7 @@ void *w_QWidgetItemV2_0(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QWidgetItemV2_1(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetItemV2>(o)->minimumSize()); }
 void *w_QWidgetItemV2_2(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetItemV2>(o)->maximumSize()); }
 void *w_QWidgetItemV2_3(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetItemV2>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QWidgetItemV2_4(void *o, void **a) { (void)o; (void)a; return new QWidgetItemV2(native<QWidget *>(a[0])); }
+void *w_QWidgetItemV2_4(void *o, void **a) { (void)o; (void)a; return make<QWidgetItemV2>(native<QWidget *>(a[0])); }
 const ConstructorRow QWidgetItemV2_c[] = {
     {&w_QWidgetItemV2_4, &describe<void, QWidget *>, 1},
 };
@@ -4509,7 +4509,7 @@ void *w_QLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QLayo
 void *w_QLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->activate()); }
 void *w_QLayout_20(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->update(); return nullptr; }
 void *w_QLayout_21(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_22(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QLayout_22(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QLayout::addItem: the child is the object itself or one of its ancestors"); self<QLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
 void *w_QLayout_23(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QLayout_24(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeItem(native<QLayoutItem *>(a[0])); return nullptr; }
 void *w_QLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->expandingDirections()); }
@@ -4565,13 +4565,13 @@ const MethodRow QLayout_m[] = {
     {"addWidget", &w_QLayout_21, &describe<void, QWidget *>, 1, false},
     {"addItem", &w_QLayout_22, &describe<void, QLayoutItem *>, 1, false, 1},
     {"removeWidget", &w_QLayout_23, &describe<void, QWidget *>, 1, false},
-    {"removeItem", &w_QLayout_24, &describe<void, QLayoutItem *>, 1, false},
+    {"removeItem", &w_QLayout_24, &describe<void, QLayoutItem *>, 1, false, 0, 1},
     {"expandingDirections", &w_QLayout_25, &describe<QFlags<Qt::Orientation>>, 0, false},
     {"minimumSize", &w_QLayout_26, &describe<QSize>, 0, false},
     {"maximumSize", &w_QLayout_27, &describe<QSize>, 0, false},
     {"setGeometry", &w_QLayout_28, &describe<void, const QRect &>, 1, false},
     {"itemAt", &w_QLayout_29, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QLayout_30, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QLayout_30, &describe<QLayoutItem *, int>, 1, false, 0, -1},
     {"indexOf", &w_QLayout_31, &describe<int, const QWidget *>, 1, false},
     {"indexOf", &w_QLayout_32, &describe<int, const QLayoutItem *>, 1, false},
     {"count", &w_QLayout_33, &describe<int>, 0, false},
@@ -4668,10 +4668,10 @@ void *w_QGridLayout_29(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(
 void *w_QGridLayout_30(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
 void *w_QGridLayout_31(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
 void *w_QGridLayout_32(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGridLayout_33(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGridLayout_34(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
-void *w_QGridLayout_35(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGridLayout_36(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGridLayout_33(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayout *>(a[0])))) return refuse("QGridLayout::addLayout: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGridLayout_34(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayout *>(a[0])))) return refuse("QGridLayout::addLayout: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QGridLayout_35(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayout *>(a[0])))) return refuse("QGridLayout::addLayout: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGridLayout_36(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayout *>(a[0])))) return refuse("QGridLayout::addLayout: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
 void *w_QGridLayout_37(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setOriginCorner(native<Qt::Corner>(a[0])); return nullptr; }
 void *w_QGridLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->originCorner()); }
 void *w_QGridLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->itemAt(native<int>(a[0]))); }
@@ -4679,10 +4679,10 @@ void *w_QGridLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QGridLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->takeAt(native<int>(a[0]))); }
 void *w_QGridLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->count()); }
 void *w_QGridLayout_43(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QGridLayout_46(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGridLayout_47(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGridLayout_44(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGridLayout_45(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QGridLayout_46(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGridLayout_47(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGridLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
 void *w_QGridLayout_48(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setDefaultPositioning(native<int>(a[0]), native<Qt::Orientation>(a[1])); return nullptr; }
 void *w_QGridLayout_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout()); }
 void *w_QGridLayout_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout(native<QWidget *>(a[0]))); }
@@ -4732,7 +4732,7 @@ const MethodRow QGridLayout_m[] = {
     {"originCorner", &w_QGridLayout_38, &describe<Qt::Corner>, 0, false},
     {"itemAt", &w_QGridLayout_39, &describe<QLayoutItem *, int>, 1, false},
     {"itemAtPosition", &w_QGridLayout_40, &describe<QLayoutItem *, int, int>, 2, false},
-    {"takeAt", &w_QGridLayout_41, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QGridLayout_41, &describe<QLayoutItem *, int>, 1, false, 0, -1},
     {"count", &w_QGridLayout_42, &describe<int>, 0, false},
     {"setGeometry", &w_QGridLayout_43, &describe<void, const QRect &>, 1, false},
     {"addItem", &w_QGridLayout_44, &describe<void, QLayoutItem *, int, int>, 3, false, 1},
@@ -4788,10 +4788,10 @@ void *w_QBoxLayout_8(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)-
 void *w_QBoxLayout_9(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QBoxLayout_10(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QBoxLayout_11(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2])); return nullptr; }
-void *w_QBoxLayout_12(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0])); return nullptr; }
-void *w_QBoxLayout_13(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBoxLayout_12(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QBoxLayout>(o), native<QLayout *>(a[0])))) return refuse("QBoxLayout::addLayout: the child is the object itself or one of its ancestors"); self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0])); return nullptr; }
+void *w_QBoxLayout_13(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QBoxLayout>(o), native<QLayout *>(a[0])))) return refuse("QBoxLayout::addLayout: the child is the object itself or one of its ancestors"); self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QBoxLayout_14(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStrut(native<int>(a[0])); return nullptr; }
-void *w_QBoxLayout_15(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QBoxLayout_15(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QBoxLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QBoxLayout::addItem: the child is the object itself or one of its ancestors"); self<QBoxLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
 void *w_QBoxLayout_16(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertSpacing(native<int>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QBoxLayout_17(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertStretch(native<int>(a[0])); return nullptr; }
 void *w_QBoxLayout_18(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
@@ -4799,9 +4799,9 @@ void *w_QBoxLayout_19(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)
 void *w_QBoxLayout_20(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
 void *w_QBoxLayout_21(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2])); return nullptr; }
 void *w_QBoxLayout_22(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
-void *w_QBoxLayout_23(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QBoxLayout_24(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QBoxLayout_25(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertItem(native<int>(a[0]), native<QLayoutItem *>(a[1])); return nullptr; }
+void *w_QBoxLayout_23(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QBoxLayout>(o), native<QLayout *>(a[1])))) return refuse("QBoxLayout::insertLayout: the child is the object itself or one of its ancestors"); self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QBoxLayout_24(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QBoxLayout>(o), native<QLayout *>(a[1])))) return refuse("QBoxLayout::insertLayout: the child is the object itself or one of its ancestors"); self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QBoxLayout_25(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QBoxLayout>(o), native<QLayoutItem *>(a[1])))) return refuse("QBoxLayout::insertItem: the child is the object itself or one of its ancestors"); self<QBoxLayout>(o)->insertItem(native<int>(a[0]), native<QLayoutItem *>(a[1])); return nullptr; }
 void *w_QBoxLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->spacing()); }
 void *w_QBoxLayout_27(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
 void *w_QBoxLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->setStretchFactor(native<QWidget *>(a[0]), native<int>(a[1]))); }
@@ -4868,7 +4868,7 @@ const MethodRow QBoxLayout_m[] = {
     {"expandingDirections", &w_QBoxLayout_38, &describe<QFlags<Qt::Orientation>>, 0, false},
     {"invalidate", &w_QBoxLayout_39, &describe<void>, 0, false},
     {"itemAt", &w_QBoxLayout_40, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QBoxLayout_41, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QBoxLayout_41, &describe<QLayoutItem *, int>, 1, false, 0, -1},
     {"count", &w_QBoxLayout_42, &describe<int>, 0, false},
     {"setGeometry", &w_QBoxLayout_43, &describe<void, const QRect &>, 1, false},
 };

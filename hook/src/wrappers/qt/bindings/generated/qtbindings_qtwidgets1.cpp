@@ -513,7 +513,7 @@ void *w_QColormap_6(void *o, void **a) { (void)o; (void)a; return give(self<QCol
 void *w_QColormap_7(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->pixel(native<const QColor &>(a[0]))); }
 void *w_QColormap_8(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->colorAt(native<unsigned int>(a[0]))); }
 void *w_QColormap_9(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->colormap()); }
-void *w_QColormap_10(void *o, void **a) { (void)o; (void)a; return new QColormap(native<const QColormap &>(a[0])); }
+void *w_QColormap_10(void *o, void **a) { (void)o; (void)a; return make<QColormap>(native<const QColormap &>(a[0])); }
 const ConstructorRow QColormap_c[] = {
     {&w_QColormap_10, &describe<void, const QColormap &>, 1},
 };
@@ -1933,7 +1933,7 @@ class WexelPropertyDelegate_QDockWidget : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QDockWidget() : BindingPropertyDelegate("QDockWidget", WEXEL_ROWS(QDockWidget_p)) {}
 };
-void *w_QTileRules_0(void *o, void **a) { (void)o; (void)a; return new QTileRules(); }
+void *w_QTileRules_0(void *o, void **a) { (void)o; (void)a; return make<QTileRules>(); }
 const ConstructorRow QTileRules_c[] = {
     {&w_QTileRules_0, &describe<void>, 0},
 };
@@ -2312,7 +2312,7 @@ public:
 };
 void *w_QFileIconProvider_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileIconProvider>(o)->icon(native<QAbstractFileIconProvider::IconType>(a[0]))); }
 void *w_QFileIconProvider_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileIconProvider>(o)->icon(native<const QFileInfo &>(a[0]))); }
-void *w_QFileIconProvider_2(void *o, void **a) { (void)o; (void)a; return new QFileIconProvider(); }
+void *w_QFileIconProvider_2(void *o, void **a) { (void)o; (void)a; return make<QFileIconProvider>(); }
 const ConstructorRow QFileIconProvider_c[] = {
     {&w_QFileIconProvider_2, &describe<void>, 0},
 };
@@ -2575,24 +2575,24 @@ void *w_QFormLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QFormLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->spacing()); }
 void *w_QFormLayout_16(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
 void *w_QFormLayout_17(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_18(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QFormLayout_18(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayout *>(a[1])))) return refuse("QFormLayout::addRow: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QLayout *>(a[1])); return nullptr; }
 void *w_QFormLayout_19(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_20(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QFormLayout_20(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayout *>(a[1])))) return refuse("QFormLayout::addRow: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QLayout *>(a[1])); return nullptr; }
 void *w_QFormLayout_21(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFormLayout_22(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QLayout *>(a[0])); return nullptr; }
+void *w_QFormLayout_22(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayout *>(a[0])))) return refuse("QFormLayout::addRow: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->addRow(native<QLayout *>(a[0])); return nullptr; }
 void *w_QFormLayout_23(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_24(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QLayout *>(a[2])); return nullptr; }
+void *w_QFormLayout_24(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayout *>(a[2])))) return refuse("QFormLayout::insertRow: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QLayout *>(a[2])); return nullptr; }
 void *w_QFormLayout_25(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_26(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QLayout *>(a[2])); return nullptr; }
+void *w_QFormLayout_26(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayout *>(a[2])))) return refuse("QFormLayout::insertRow: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QLayout *>(a[2])); return nullptr; }
 void *w_QFormLayout_27(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_28(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QFormLayout_28(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayout *>(a[1])))) return refuse("QFormLayout::insertRow: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
 void *w_QFormLayout_29(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<int>(a[0])); return nullptr; }
 void *w_QFormLayout_30(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QWidget *>(a[0])); return nullptr; }
 void *w_QFormLayout_31(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QLayout *>(a[0])); return nullptr; }
 void *w_QFormLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<int>(a[0]))); }
 void *w_QFormLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QWidget *>(a[0]))); }
 void *w_QFormLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
+void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayoutItem *>(a[2])))) return refuse("QFormLayout::setItem: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
 void *w_QFormLayout_36(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setWidget(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QFormLayout_37(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLayout(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayout *>(a[2])); return nullptr; }
 void *w_QFormLayout_38(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
@@ -2604,7 +2604,7 @@ void *w_QFormLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QFormLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]))); }
 void *w_QFormLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QWidget *>(a[0]))); }
 void *w_QFormLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QFormLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QFormLayout::addItem: the child is the object itself or one of its ancestors"); self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
 void *w_QFormLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]))); }
 void *w_QFormLayout_49(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeAt(native<int>(a[0]))); }
 void *w_QFormLayout_50(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
@@ -2672,7 +2672,7 @@ const MethodRow QFormLayout_m[] = {
     {"labelForField", &w_QFormLayout_46, &describe<QWidget *, QLayout *>, 1, false},
     {"addItem", &w_QFormLayout_47, &describe<void, QLayoutItem *>, 1, false, 1},
     {"itemAt", &w_QFormLayout_48, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QFormLayout_49, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QFormLayout_49, &describe<QLayoutItem *, int>, 1, false, 0, -1},
     {"setGeometry", &w_QFormLayout_50, &describe<void, const QRect &>, 1, false},
     {"minimumSize", &w_QFormLayout_51, &describe<QSize>, 0, false},
     {"sizeHint", &w_QFormLayout_52, &describe<QSize>, 0, false},
@@ -2728,7 +2728,7 @@ class WexelPropertyDelegate_QFormLayout : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QFormLayout() : BindingPropertyDelegate("QFormLayout", WEXEL_ROWS(QFormLayout_p)) {}
 };
-void *w_QFormLayout__TakeRowResult_0(void *o, void **a) { (void)o; (void)a; return new QFormLayout::TakeRowResult(); }
+void *w_QFormLayout__TakeRowResult_0(void *o, void **a) { (void)o; (void)a; return make<QFormLayout::TakeRowResult>(); }
 const ConstructorRow QFormLayout__TakeRowResult_c[] = {
     {&w_QFormLayout__TakeRowResult_0, &describe<void>, 0},
 };
@@ -3140,7 +3140,7 @@ void *w_QGestureEvent_11(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QGestureEvent_12(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QGestureEvent_13(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->widget()); }
 void *w_QGestureEvent_14(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->mapToGraphicsScene(native<const QPointF &>(a[0]))); }
-void *w_QGestureEvent_15(void *o, void **a) { (void)o; (void)a; return new QGestureEvent(native<const QList<QGesture *> &>(a[0])); }
+void *w_QGestureEvent_15(void *o, void **a) { (void)o; (void)a; return make<QGestureEvent>(native<const QList<QGesture *> &>(a[0])); }
 const ConstructorRow QGestureEvent_c[] = {
     {&w_QGestureEvent_15, &describe<void, const QList<QGesture *> &>, 1},
 };
@@ -3233,7 +3233,7 @@ void *w_QGraphicsItem_4(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QGraphicsItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->topLevelWidget()); }
 void *w_QGraphicsItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->window()); }
 void *w_QGraphicsItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->panel()); }
-void *w_QGraphicsItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setParentItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_8(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QGraphicsItem *>(a[0]), self<QGraphicsItem>(o)))) return refuse("QGraphicsItem::setParentItem: the parent is the object itself or one of its descendants"); self<QGraphicsItem>(o)->setParentItem(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->childItems()); }
 void *w_QGraphicsItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isWidget()); }
 void *w_QGraphicsItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isWindow()); }
@@ -3429,7 +3429,7 @@ const MethodRow QGraphicsItem_m[] = {
     {"topLevelWidget", &w_QGraphicsItem_5, &describe<QGraphicsWidget *>, 0, false},
     {"window", &w_QGraphicsItem_6, &describe<QGraphicsWidget *>, 0, false},
     {"panel", &w_QGraphicsItem_7, &describe<QGraphicsItem *>, 0, false},
-    {"setParentItem", &w_QGraphicsItem_8, &describe<void, QGraphicsItem *>, 1, false},
+    {"setParentItem", &w_QGraphicsItem_8, &describe<void, QGraphicsItem *>, 1, false, -1},
     {"childItems", &w_QGraphicsItem_9, &describe<QList<QGraphicsItem *>>, 0, false},
     {"isWidget", &w_QGraphicsItem_10, &describe<bool>, 0, false},
     {"isWindow", &w_QGraphicsItem_11, &describe<bool>, 0, false},
@@ -3767,7 +3767,7 @@ void *w_QGraphicsObject_21(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QGraphicsObject_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->topLevelWidget()); }
 void *w_QGraphicsObject_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->window()); }
 void *w_QGraphicsObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->panel()); }
-void *w_QGraphicsObject_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setParentItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_25(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QGraphicsItem *>(a[0]), static_cast<QGraphicsItem *>(self<QGraphicsObject>(o))))) return refuse("QGraphicsItem::setParentItem: the parent is the object itself or one of its descendants"); self<QGraphicsObject>(o)->setParentItem(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->childItems()); }
 void *w_QGraphicsObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isWidget()); }
 void *w_QGraphicsObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isWindow()); }
@@ -3978,7 +3978,7 @@ const MethodRow QGraphicsObject_m[] = {
     {"topLevelWidget", &w_QGraphicsObject_22, &describe<QGraphicsWidget *>, 0, false},
     {"window", &w_QGraphicsObject_23, &describe<QGraphicsWidget *>, 0, false},
     {"panel", &w_QGraphicsObject_24, &describe<QGraphicsItem *>, 0, false},
-    {"setParentItem", &w_QGraphicsObject_25, &describe<void, QGraphicsItem *>, 1, false},
+    {"setParentItem", &w_QGraphicsObject_25, &describe<void, QGraphicsItem *>, 1, false, -1},
     {"childItems", &w_QGraphicsObject_26, &describe<QList<QGraphicsItem *>>, 0, false},
     {"isWidget", &w_QGraphicsObject_27, &describe<bool>, 0, false},
     {"isWindow", &w_QGraphicsObject_28, &describe<bool>, 0, false},
@@ -4233,11 +4233,15 @@ void *w_QGraphicsPathItem_6(void *o, void **a) { (void)o; (void)a; if (!(a[0] !=
 void *w_QGraphicsPathItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsPathItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->opaqueArea()); }
 void *w_QGraphicsPathItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->type()); }
-void *w_QGraphicsPathItem_10(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(); }
-void *w_QGraphicsPathItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<const QPainterPath &>(a[0])); }
+void *w_QGraphicsPathItem_10(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPathItem>(); }
+void *w_QGraphicsPathItem_11(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPathItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsPathItem_12(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPathItem>(native<const QPainterPath &>(a[0])); }
+void *w_QGraphicsPathItem_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPathItem>(native<const QPainterPath &>(a[0]), native<QGraphicsItem *>(a[1])); }
 const ConstructorRow QGraphicsPathItem_c[] = {
     {&w_QGraphicsPathItem_10, &describe<void>, 0},
-    {&w_QGraphicsPathItem_11, &describe<void, const QPainterPath &>, 1},
+    {&w_QGraphicsPathItem_11, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsPathItem_12, &describe<void, const QPainterPath &>, 1},
+    {&w_QGraphicsPathItem_13, &describe<void, const QPainterPath &, QGraphicsItem *>, 2, 2},
 };
 const MethodRow QGraphicsPathItem_m[] = {
     {"path", &w_QGraphicsPathItem_0, &describe<QPainterPath>, 0, false},
@@ -4286,13 +4290,19 @@ void *w_QGraphicsRectItem_7(void *o, void **a) { (void)o; (void)a; if (!(a[0] !=
 void *w_QGraphicsRectItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsRectItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->opaqueArea()); }
 void *w_QGraphicsRectItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->type()); }
-void *w_QGraphicsRectItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(); }
-void *w_QGraphicsRectItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<const QRectF &>(a[0])); }
-void *w_QGraphicsRectItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QGraphicsRectItem_11(void *o, void **a) { (void)o; (void)a; return make<QGraphicsRectItem>(); }
+void *w_QGraphicsRectItem_12(void *o, void **a) { (void)o; (void)a; return make<QGraphicsRectItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsRectItem_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsRectItem>(native<const QRectF &>(a[0])); }
+void *w_QGraphicsRectItem_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsRectItem>(native<const QRectF &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsRectItem_15(void *o, void **a) { (void)o; (void)a; return make<QGraphicsRectItem>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QGraphicsRectItem_16(void *o, void **a) { (void)o; (void)a; return make<QGraphicsRectItem>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
 const ConstructorRow QGraphicsRectItem_c[] = {
     {&w_QGraphicsRectItem_11, &describe<void>, 0},
-    {&w_QGraphicsRectItem_12, &describe<void, const QRectF &>, 1},
-    {&w_QGraphicsRectItem_13, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsRectItem_12, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsRectItem_13, &describe<void, const QRectF &>, 1},
+    {&w_QGraphicsRectItem_14, &describe<void, const QRectF &, QGraphicsItem *>, 2, 2},
+    {&w_QGraphicsRectItem_15, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsRectItem_16, &describe<void, double, double, double, double, QGraphicsItem *>, 5, 5},
 };
 const MethodRow QGraphicsRectItem_m[] = {
     {"rect", &w_QGraphicsRectItem_0, &describe<QRectF>, 0, false},
@@ -4346,13 +4356,19 @@ void *w_QGraphicsEllipseItem_11(void *o, void **a) { (void)o; (void)a; if (!(a[0
 void *w_QGraphicsEllipseItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsEllipseItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->opaqueArea()); }
 void *w_QGraphicsEllipseItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->type()); }
-void *w_QGraphicsEllipseItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(); }
-void *w_QGraphicsEllipseItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<const QRectF &>(a[0])); }
-void *w_QGraphicsEllipseItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QGraphicsEllipseItem_15(void *o, void **a) { (void)o; (void)a; return make<QGraphicsEllipseItem>(); }
+void *w_QGraphicsEllipseItem_16(void *o, void **a) { (void)o; (void)a; return make<QGraphicsEllipseItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsEllipseItem_17(void *o, void **a) { (void)o; (void)a; return make<QGraphicsEllipseItem>(native<const QRectF &>(a[0])); }
+void *w_QGraphicsEllipseItem_18(void *o, void **a) { (void)o; (void)a; return make<QGraphicsEllipseItem>(native<const QRectF &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsEllipseItem_19(void *o, void **a) { (void)o; (void)a; return make<QGraphicsEllipseItem>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QGraphicsEllipseItem_20(void *o, void **a) { (void)o; (void)a; return make<QGraphicsEllipseItem>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
 const ConstructorRow QGraphicsEllipseItem_c[] = {
     {&w_QGraphicsEllipseItem_15, &describe<void>, 0},
-    {&w_QGraphicsEllipseItem_16, &describe<void, const QRectF &>, 1},
-    {&w_QGraphicsEllipseItem_17, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsEllipseItem_16, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsEllipseItem_17, &describe<void, const QRectF &>, 1},
+    {&w_QGraphicsEllipseItem_18, &describe<void, const QRectF &, QGraphicsItem *>, 2, 2},
+    {&w_QGraphicsEllipseItem_19, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsEllipseItem_20, &describe<void, double, double, double, double, QGraphicsItem *>, 5, 5},
 };
 const MethodRow QGraphicsEllipseItem_m[] = {
     {"rect", &w_QGraphicsEllipseItem_0, &describe<QRectF>, 0, false},
@@ -4409,11 +4425,15 @@ void *w_QGraphicsPolygonItem_8(void *o, void **a) { (void)o; (void)a; if (!(a[0]
 void *w_QGraphicsPolygonItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsPolygonItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->opaqueArea()); }
 void *w_QGraphicsPolygonItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->type()); }
-void *w_QGraphicsPolygonItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(); }
-void *w_QGraphicsPolygonItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<const QPolygonF &>(a[0])); }
+void *w_QGraphicsPolygonItem_12(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPolygonItem>(); }
+void *w_QGraphicsPolygonItem_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPolygonItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsPolygonItem_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPolygonItem>(native<const QPolygonF &>(a[0])); }
+void *w_QGraphicsPolygonItem_15(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPolygonItem>(native<const QPolygonF &>(a[0]), native<QGraphicsItem *>(a[1])); }
 const ConstructorRow QGraphicsPolygonItem_c[] = {
     {&w_QGraphicsPolygonItem_12, &describe<void>, 0},
-    {&w_QGraphicsPolygonItem_13, &describe<void, const QPolygonF &>, 1},
+    {&w_QGraphicsPolygonItem_13, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsPolygonItem_14, &describe<void, const QPolygonF &>, 1},
+    {&w_QGraphicsPolygonItem_15, &describe<void, const QPolygonF &, QGraphicsItem *>, 2, 2},
 };
 const MethodRow QGraphicsPolygonItem_m[] = {
     {"polygon", &w_QGraphicsPolygonItem_0, &describe<QPolygonF>, 0, false},
@@ -4467,13 +4487,19 @@ void *w_QGraphicsLineItem_9(void *o, void **a) { (void)o; (void)a; if (!(a[0] !=
 void *w_QGraphicsLineItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsLineItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->opaqueArea()); }
 void *w_QGraphicsLineItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->type()); }
-void *w_QGraphicsLineItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(); }
-void *w_QGraphicsLineItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<const QLineF &>(a[0])); }
-void *w_QGraphicsLineItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QGraphicsLineItem_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLineItem>(); }
+void *w_QGraphicsLineItem_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLineItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsLineItem_15(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLineItem>(native<const QLineF &>(a[0])); }
+void *w_QGraphicsLineItem_16(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLineItem>(native<const QLineF &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsLineItem_17(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLineItem>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QGraphicsLineItem_18(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLineItem>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
 const ConstructorRow QGraphicsLineItem_c[] = {
     {&w_QGraphicsLineItem_13, &describe<void>, 0},
-    {&w_QGraphicsLineItem_14, &describe<void, const QLineF &>, 1},
-    {&w_QGraphicsLineItem_15, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsLineItem_14, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsLineItem_15, &describe<void, const QLineF &>, 1},
+    {&w_QGraphicsLineItem_16, &describe<void, const QLineF &, QGraphicsItem *>, 2, 2},
+    {&w_QGraphicsLineItem_17, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsLineItem_18, &describe<void, double, double, double, double, QGraphicsItem *>, 5, 5},
 };
 const MethodRow QGraphicsLineItem_m[] = {
     {"pen", &w_QGraphicsLineItem_0, &describe<QPen>, 0, false},
@@ -4531,11 +4557,15 @@ void *w_QGraphicsPixmapItem_12(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QGraphicsPixmapItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->type()); }
 void *w_QGraphicsPixmapItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->shapeMode()); }
 void *w_QGraphicsPixmapItem_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setShapeMode(native<QGraphicsPixmapItem::ShapeMode>(a[0])); return nullptr; }
-void *w_QGraphicsPixmapItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(); }
-void *w_QGraphicsPixmapItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<const QPixmap &>(a[0])); }
+void *w_QGraphicsPixmapItem_16(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPixmapItem>(); }
+void *w_QGraphicsPixmapItem_17(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPixmapItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsPixmapItem_18(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPixmapItem>(native<const QPixmap &>(a[0])); }
+void *w_QGraphicsPixmapItem_19(void *o, void **a) { (void)o; (void)a; return make<QGraphicsPixmapItem>(native<const QPixmap &>(a[0]), native<QGraphicsItem *>(a[1])); }
 const ConstructorRow QGraphicsPixmapItem_c[] = {
     {&w_QGraphicsPixmapItem_16, &describe<void>, 0},
-    {&w_QGraphicsPixmapItem_17, &describe<void, const QPixmap &>, 1},
+    {&w_QGraphicsPixmapItem_17, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsPixmapItem_18, &describe<void, const QPixmap &>, 1},
+    {&w_QGraphicsPixmapItem_19, &describe<void, const QPixmap &, QGraphicsItem *>, 2, 2},
 };
 const MethodRow QGraphicsPixmapItem_m[] = {
     {"pixmap", &w_QGraphicsPixmapItem_0, &describe<QPixmap>, 0, false},
@@ -4626,10 +4656,14 @@ void *w_QGraphicsTextItem_30(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QGraphicsTextItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkActivated(native<const QString &>(a[0])); return nullptr; }
 void *w_QGraphicsTextItem_32(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkHovered(native<const QString &>(a[0])); return nullptr; }
 void *w_QGraphicsTextItem_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem()); }
-void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
+void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsTextItem_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
+void *w_QGraphicsTextItem_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1]))); }
 const ConstructorRow QGraphicsTextItem_c[] = {
     {&w_QGraphicsTextItem_33, &describe<void>, 0},
-    {&w_QGraphicsTextItem_34, &describe<void, const QString &>, 1},
+    {&w_QGraphicsTextItem_34, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsTextItem_35, &describe<void, const QString &>, 1},
+    {&w_QGraphicsTextItem_36, &describe<void, const QString &, QGraphicsItem *>, 2},
 };
 const MethodRow QGraphicsTextItem_m[] = {
     {"metaObject", &w_QGraphicsTextItem_0, &describe<const QMetaObject *>, 0, false},
@@ -4716,11 +4750,15 @@ void *w_QGraphicsSimpleTextItem_7(void *o, void **a) { (void)o; (void)a; if (!(a
 void *w_QGraphicsSimpleTextItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsSimpleTextItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->opaqueArea()); }
 void *w_QGraphicsSimpleTextItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->type()); }
-void *w_QGraphicsSimpleTextItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(); }
-void *w_QGraphicsSimpleTextItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<const QString &>(a[0])); }
+void *w_QGraphicsSimpleTextItem_11(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSimpleTextItem>(); }
+void *w_QGraphicsSimpleTextItem_12(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSimpleTextItem>(native<QGraphicsItem *>(a[0])); }
+void *w_QGraphicsSimpleTextItem_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSimpleTextItem>(native<const QString &>(a[0])); }
+void *w_QGraphicsSimpleTextItem_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSimpleTextItem>(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1])); }
 const ConstructorRow QGraphicsSimpleTextItem_c[] = {
     {&w_QGraphicsSimpleTextItem_11, &describe<void>, 0},
-    {&w_QGraphicsSimpleTextItem_12, &describe<void, const QString &>, 1},
+    {&w_QGraphicsSimpleTextItem_12, &describe<void, QGraphicsItem *>, 1, 1},
+    {&w_QGraphicsSimpleTextItem_13, &describe<void, const QString &>, 1},
+    {&w_QGraphicsSimpleTextItem_14, &describe<void, const QString &, QGraphicsItem *>, 2, 2},
 };
 const MethodRow QGraphicsSimpleTextItem_m[] = {
     {"setText", &w_QGraphicsSimpleTextItem_0, &describe<void, const QString &>, 1, false},
@@ -4760,7 +4798,7 @@ class WexelPropertyDelegate_QGraphicsSimpleTextItem : public BindingPropertyDele
 public:
     WexelPropertyDelegate_QGraphicsSimpleTextItem() : BindingPropertyDelegate("QGraphicsSimpleTextItem", WEXEL_ROWS(QGraphicsSimpleTextItem_p)) {}
 };
-void *w_QGraphicsItemGroup_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->addToGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItemGroup_0(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsItemGroup>(o), native<QGraphicsItem *>(a[0])))) return refuse("QGraphicsItemGroup::addToGroup: the child is the object itself or one of its ancestors"); self<QGraphicsItemGroup>(o)->addToGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsItemGroup_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->removeFromGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsItemGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->boundingRect()); }
 void *w_QGraphicsItemGroup_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItemGroup::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItemGroup::paint: option must not be null"); self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
@@ -4768,12 +4806,14 @@ void *w_QGraphicsItemGroup_4(void *o, void **a) { (void)o; (void)a; if (!(a[0] !
 void *w_QGraphicsItemGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsItemGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->opaqueArea()); }
 void *w_QGraphicsItemGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->type()); }
-void *w_QGraphicsItemGroup_8(void *o, void **a) { (void)o; (void)a; return new QGraphicsItemGroup(); }
+void *w_QGraphicsItemGroup_8(void *o, void **a) { (void)o; (void)a; return make<QGraphicsItemGroup>(); }
+void *w_QGraphicsItemGroup_9(void *o, void **a) { (void)o; (void)a; return make<QGraphicsItemGroup>(native<QGraphicsItem *>(a[0])); }
 const ConstructorRow QGraphicsItemGroup_c[] = {
     {&w_QGraphicsItemGroup_8, &describe<void>, 0},
+    {&w_QGraphicsItemGroup_9, &describe<void, QGraphicsItem *>, 1, 1},
 };
 const MethodRow QGraphicsItemGroup_m[] = {
-    {"addToGroup", &w_QGraphicsItemGroup_0, &describe<void, QGraphicsItem *>, 1, false},
+    {"addToGroup", &w_QGraphicsItemGroup_0, &describe<void, QGraphicsItem *>, 1, false, 1},
     {"removeFromGroup", &w_QGraphicsItemGroup_1, &describe<void, QGraphicsItem *>, 1, false},
     {"boundingRect", &w_QGraphicsItemGroup_2, &describe<QRectF>, 0, false},
     {"paint", &w_QGraphicsItemGroup_3, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},

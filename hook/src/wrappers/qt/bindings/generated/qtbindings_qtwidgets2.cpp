@@ -200,9 +200,9 @@ class WexelPropertyDelegate_QGraphicsAnchor : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QGraphicsAnchor() : BindingPropertyDelegate("QGraphicsAnchor", WEXEL_ROWS(QGraphicsAnchor_p)) {}
 };
-void *w_QGraphicsAnchorLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addCornerAnchors(native<QGraphicsLayoutItem *>(a[0]), native<Qt::Corner>(a[1]), native<QGraphicsLayoutItem *>(a[2]), native<Qt::Corner>(a[3])); return nullptr; }
-void *w_QGraphicsAnchorLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
-void *w_QGraphicsAnchorLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1]), native<QFlags<Qt::Orientation>>(a[2])); return nullptr; }
+void *w_QGraphicsAnchorLayout_0(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsAnchorLayout::addCornerAnchors: the child is the object itself or one of its ancestors"); if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[2])))) return refuse("QGraphicsAnchorLayout::addCornerAnchors: the child is the object itself or one of its ancestors"); self<QGraphicsAnchorLayout>(o)->addCornerAnchors(native<QGraphicsLayoutItem *>(a[0]), native<Qt::Corner>(a[1]), native<QGraphicsLayoutItem *>(a[2]), native<Qt::Corner>(a[3])); return nullptr; }
+void *w_QGraphicsAnchorLayout_1(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[1])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
+void *w_QGraphicsAnchorLayout_2(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[1])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1]), native<QFlags<Qt::Orientation>>(a[2])); return nullptr; }
 void *w_QGraphicsAnchorLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsAnchorLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsAnchorLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
@@ -213,14 +213,16 @@ void *w_QGraphicsAnchorLayout_9(void *o, void **a) { (void)o; (void)a; self<QGra
 void *w_QGraphicsAnchorLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->count()); }
 void *w_QGraphicsAnchorLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->itemAt(native<int>(a[0]))); }
 void *w_QGraphicsAnchorLayout_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->invalidate(); return nullptr; }
-void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(); }
+void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsAnchorLayout>(); }
+void *w_QGraphicsAnchorLayout_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsAnchorLayout>(native<QGraphicsLayoutItem *>(a[0])); }
 const ConstructorRow QGraphicsAnchorLayout_c[] = {
     {&w_QGraphicsAnchorLayout_13, &describe<void>, 0},
+    {&w_QGraphicsAnchorLayout_14, &describe<void, QGraphicsLayoutItem *>, 1, 1},
 };
 const MethodRow QGraphicsAnchorLayout_m[] = {
-    {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false},
-    {"addAnchors", &w_QGraphicsAnchorLayout_1, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *>, 2, false},
-    {"addAnchors", &w_QGraphicsAnchorLayout_2, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *, QFlags<Qt::Orientation>>, 3, false},
+    {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false, 1},
+    {"addAnchors", &w_QGraphicsAnchorLayout_1, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *>, 2, false, 1},
+    {"addAnchors", &w_QGraphicsAnchorLayout_2, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *, QFlags<Qt::Orientation>>, 3, false, 1},
     {"setHorizontalSpacing", &w_QGraphicsAnchorLayout_3, &describe<void, double>, 1, false},
     {"setVerticalSpacing", &w_QGraphicsAnchorLayout_4, &describe<void, double>, 1, false},
     {"setSpacing", &w_QGraphicsAnchorLayout_5, &describe<void, double>, 1, false},
@@ -554,10 +556,10 @@ class WexelPropertyDelegate_QGraphicsOpacityEffect : public BindingPropertyDeleg
 public:
     WexelPropertyDelegate_QGraphicsOpacityEffect() : BindingPropertyDelegate("QGraphicsOpacityEffect", WEXEL_ROWS(QGraphicsOpacityEffect_p)) {}
 };
-void *w_QGraphicsGridLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGraphicsGridLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGraphicsGridLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGraphicsGridLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QGraphicsGridLayout_0(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGraphicsGridLayout_1(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGraphicsGridLayout_2(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsGridLayout_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
 void *w_QGraphicsGridLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsGridLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->horizontalSpacing()); }
 void *w_QGraphicsGridLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
@@ -602,15 +604,17 @@ void *w_QGraphicsGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGrap
 void *w_QGraphicsGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
 void *w_QGraphicsGridLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]))); }
 void *w_QGraphicsGridLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
-void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(); }
+void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return make<QGraphicsGridLayout>(); }
+void *w_QGraphicsGridLayout_49(void *o, void **a) { (void)o; (void)a; return make<QGraphicsGridLayout>(native<QGraphicsLayoutItem *>(a[0])); }
 const ConstructorRow QGraphicsGridLayout_c[] = {
     {&w_QGraphicsGridLayout_48, &describe<void>, 0},
+    {&w_QGraphicsGridLayout_49, &describe<void, QGraphicsLayoutItem *>, 1, 1},
 };
 const MethodRow QGraphicsGridLayout_m[] = {
-    {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false},
-    {"addItem", &w_QGraphicsGridLayout_1, &describe<void, QGraphicsLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
-    {"addItem", &w_QGraphicsGridLayout_2, &describe<void, QGraphicsLayoutItem *, int, int>, 3, false},
-    {"addItem", &w_QGraphicsGridLayout_3, &describe<void, QGraphicsLayoutItem *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
+    {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false, 1},
+    {"addItem", &w_QGraphicsGridLayout_1, &describe<void, QGraphicsLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false, 1},
+    {"addItem", &w_QGraphicsGridLayout_2, &describe<void, QGraphicsLayoutItem *, int, int>, 3, false, 1},
+    {"addItem", &w_QGraphicsGridLayout_3, &describe<void, QGraphicsLayoutItem *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false, 1},
     {"setHorizontalSpacing", &w_QGraphicsGridLayout_4, &describe<void, double>, 1, false},
     {"horizontalSpacing", &w_QGraphicsGridLayout_5, &describe<double>, 0, false},
     {"setVerticalSpacing", &w_QGraphicsGridLayout_6, &describe<void, double>, 1, false},
@@ -650,7 +654,7 @@ const MethodRow QGraphicsGridLayout_m[] = {
     {"count", &w_QGraphicsGridLayout_40, &describe<int>, 0, false},
     {"itemAt", &w_QGraphicsGridLayout_41, &describe<QGraphicsLayoutItem *, int>, 1, false},
     {"removeAt", &w_QGraphicsGridLayout_42, &describe<void, int>, 1, false},
-    {"removeItem", &w_QGraphicsGridLayout_43, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"removeItem", &w_QGraphicsGridLayout_43, &describe<void, QGraphicsLayoutItem *>, 1, false, 0, 1},
     {"invalidate", &w_QGraphicsGridLayout_44, &describe<void>, 0, false},
     {"setGeometry", &w_QGraphicsGridLayout_45, &describe<void, const QRectF &>, 1, false},
     {"sizeHint", &w_QGraphicsGridLayout_46, &describe<QSizeF, Qt::SizeHint>, 1, false},
@@ -764,10 +768,10 @@ public:
 };
 void *w_QGraphicsLinearLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->orientation()); }
-void *w_QGraphicsLinearLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_2(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsLinearLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsLinearLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsLinearLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addStretch(); return nullptr; }
 void *w_QGraphicsLinearLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addStretch(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsLinearLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertItem(native<int>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_5(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsLinearLayout>(o), native<QGraphicsLayoutItem *>(a[1])))) return refuse("QGraphicsLinearLayout::insertItem: the child is the object itself or one of its ancestors"); self<QGraphicsLinearLayout>(o)->insertItem(native<int>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
 void *w_QGraphicsLinearLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertStretch(native<int>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QGraphicsLinearLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->removeItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
@@ -788,22 +792,26 @@ void *w_QGraphicsLinearLayout_22(void *o, void **a) { (void)o; (void)a; return g
 void *w_QGraphicsLinearLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
 void *w_QGraphicsLinearLayout_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(); return nullptr; }
 void *w_QGraphicsLinearLayout_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsLinearLayout_26(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(); }
-void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0])); }
+void *w_QGraphicsLinearLayout_26(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(); }
+void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(native<QGraphicsLayoutItem *>(a[0])); }
+void *w_QGraphicsLinearLayout_28(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(native<Qt::Orientation>(a[0])); }
+void *w_QGraphicsLinearLayout_29(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(native<Qt::Orientation>(a[0]), native<QGraphicsLayoutItem *>(a[1])); }
 const ConstructorRow QGraphicsLinearLayout_c[] = {
     {&w_QGraphicsLinearLayout_26, &describe<void>, 0},
-    {&w_QGraphicsLinearLayout_27, &describe<void, Qt::Orientation>, 1},
+    {&w_QGraphicsLinearLayout_27, &describe<void, QGraphicsLayoutItem *>, 1, 1},
+    {&w_QGraphicsLinearLayout_28, &describe<void, Qt::Orientation>, 1},
+    {&w_QGraphicsLinearLayout_29, &describe<void, Qt::Orientation, QGraphicsLayoutItem *>, 2, 2},
 };
 const MethodRow QGraphicsLinearLayout_m[] = {
     {"setOrientation", &w_QGraphicsLinearLayout_0, &describe<void, Qt::Orientation>, 1, false},
     {"orientation", &w_QGraphicsLinearLayout_1, &describe<Qt::Orientation>, 0, false},
-    {"addItem", &w_QGraphicsLinearLayout_2, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"addItem", &w_QGraphicsLinearLayout_2, &describe<void, QGraphicsLayoutItem *>, 1, false, 1},
     {"addStretch", &w_QGraphicsLinearLayout_3, &describe<void>, 0, false},
     {"addStretch", &w_QGraphicsLinearLayout_4, &describe<void, int>, 1, false},
-    {"insertItem", &w_QGraphicsLinearLayout_5, &describe<void, int, QGraphicsLayoutItem *>, 2, false},
+    {"insertItem", &w_QGraphicsLinearLayout_5, &describe<void, int, QGraphicsLayoutItem *>, 2, false, 2},
     {"insertStretch", &w_QGraphicsLinearLayout_6, &describe<void, int>, 1, false},
     {"insertStretch", &w_QGraphicsLinearLayout_7, &describe<void, int, int>, 2, false},
-    {"removeItem", &w_QGraphicsLinearLayout_8, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"removeItem", &w_QGraphicsLinearLayout_8, &describe<void, QGraphicsLayoutItem *>, 1, false, 0, 1},
     {"removeAt", &w_QGraphicsLinearLayout_9, &describe<void, int>, 1, false},
     {"setSpacing", &w_QGraphicsLinearLayout_10, &describe<void, double>, 1, false},
     {"spacing", &w_QGraphicsLinearLayout_11, &describe<double>, 0, false},
@@ -914,43 +922,47 @@ void *w_QGraphicsWidget_63(void *o, void **a) { (void)o; (void)a; self<QGraphics
 void *w_QGraphicsWidget_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->layoutChanged(); return nullptr; }
 void *w_QGraphicsWidget_65(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->close()); }
 void *w_QGraphicsWidget_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget()); }
-void *w_QGraphicsWidget_67(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<const QSizePolicy &>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_68(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
-void *w_QGraphicsWidget_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); return nullptr; }
-void *w_QGraphicsWidget_70(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->sizePolicy()); }
-void *w_QGraphicsWidget_71(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_72(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsWidget_73(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumSize()); }
-void *w_QGraphicsWidget_74(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumWidth()); }
-void *w_QGraphicsWidget_76(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumHeight()); }
-void *w_QGraphicsWidget_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_79(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsWidget_80(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredSize()); }
-void *w_QGraphicsWidget_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_82(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredWidth()); }
-void *w_QGraphicsWidget_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_84(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredHeight()); }
-void *w_QGraphicsWidget_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_86(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsWidget_87(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumSize()); }
-void *w_QGraphicsWidget_88(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumWidth()); }
-void *w_QGraphicsWidget_90(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumHeight()); }
-void *w_QGraphicsWidget_92(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->geometry()); }
-void *w_QGraphicsWidget_93(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->contentsRect()); }
-void *w_QGraphicsWidget_94(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]))); }
-void *w_QGraphicsWidget_95(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
-void *w_QGraphicsWidget_97(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isEmpty()); }
-void *w_QGraphicsWidget_98(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->parentLayoutItem()); }
-void *w_QGraphicsWidget_99(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setParentLayoutItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
-void *w_QGraphicsWidget_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isLayout()); }
-void *w_QGraphicsWidget_101(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->graphicsItem()); }
-void *w_QGraphicsWidget_102(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->ownedByLayout()); }
+void *w_QGraphicsWidget_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsWidget_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QGraphicsWidget_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<const QSizePolicy &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_70(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_71(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); return nullptr; }
+void *w_QGraphicsWidget_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->sizePolicy()); }
+void *w_QGraphicsWidget_73(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_74(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumSize()); }
+void *w_QGraphicsWidget_76(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumWidth()); }
+void *w_QGraphicsWidget_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_79(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumHeight()); }
+void *w_QGraphicsWidget_80(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_82(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredSize()); }
+void *w_QGraphicsWidget_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_84(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredWidth()); }
+void *w_QGraphicsWidget_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_86(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredHeight()); }
+void *w_QGraphicsWidget_87(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_88(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumSize()); }
+void *w_QGraphicsWidget_90(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumWidth()); }
+void *w_QGraphicsWidget_92(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_93(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumHeight()); }
+void *w_QGraphicsWidget_94(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->geometry()); }
+void *w_QGraphicsWidget_95(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->contentsRect()); }
+void *w_QGraphicsWidget_96(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]))); }
+void *w_QGraphicsWidget_97(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
+void *w_QGraphicsWidget_99(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isEmpty()); }
+void *w_QGraphicsWidget_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->parentLayoutItem()); }
+void *w_QGraphicsWidget_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setParentLayoutItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_102(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isLayout()); }
+void *w_QGraphicsWidget_103(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->graphicsItem()); }
+void *w_QGraphicsWidget_104(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->ownedByLayout()); }
 const ConstructorRow QGraphicsWidget_c[] = {
     {&w_QGraphicsWidget_66, &describe<void>, 0},
+    {&w_QGraphicsWidget_67, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsWidget_68, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QGraphicsWidget_m[] = {
     {"metaObject", &w_QGraphicsWidget_0, &describe<const QMetaObject *>, 0, false},
@@ -1019,41 +1031,41 @@ const MethodRow QGraphicsWidget_m[] = {
     {"geometryChanged", &w_QGraphicsWidget_63, &describe<void>, 0, false},
     {"layoutChanged", &w_QGraphicsWidget_64, &describe<void>, 0, false},
     {"close", &w_QGraphicsWidget_65, &describe<bool>, 0, false},
-    {"setSizePolicy", &w_QGraphicsWidget_67, &describe<void, const QSizePolicy &>, 1, false},
-    {"setSizePolicy", &w_QGraphicsWidget_68, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
-    {"setSizePolicy", &w_QGraphicsWidget_69, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3, false},
-    {"sizePolicy", &w_QGraphicsWidget_70, &describe<QSizePolicy>, 0, false},
-    {"setMinimumSize", &w_QGraphicsWidget_71, &describe<void, const QSizeF &>, 1, false},
-    {"setMinimumSize", &w_QGraphicsWidget_72, &describe<void, double, double>, 2, false},
-    {"minimumSize", &w_QGraphicsWidget_73, &describe<QSizeF>, 0, false},
-    {"setMinimumWidth", &w_QGraphicsWidget_74, &describe<void, double>, 1, false},
-    {"minimumWidth", &w_QGraphicsWidget_75, &describe<double>, 0, false},
-    {"setMinimumHeight", &w_QGraphicsWidget_76, &describe<void, double>, 1, false},
-    {"minimumHeight", &w_QGraphicsWidget_77, &describe<double>, 0, false},
-    {"setPreferredSize", &w_QGraphicsWidget_78, &describe<void, const QSizeF &>, 1, false},
-    {"setPreferredSize", &w_QGraphicsWidget_79, &describe<void, double, double>, 2, false},
-    {"preferredSize", &w_QGraphicsWidget_80, &describe<QSizeF>, 0, false},
-    {"setPreferredWidth", &w_QGraphicsWidget_81, &describe<void, double>, 1, false},
-    {"preferredWidth", &w_QGraphicsWidget_82, &describe<double>, 0, false},
-    {"setPreferredHeight", &w_QGraphicsWidget_83, &describe<void, double>, 1, false},
-    {"preferredHeight", &w_QGraphicsWidget_84, &describe<double>, 0, false},
-    {"setMaximumSize", &w_QGraphicsWidget_85, &describe<void, const QSizeF &>, 1, false},
-    {"setMaximumSize", &w_QGraphicsWidget_86, &describe<void, double, double>, 2, false},
-    {"maximumSize", &w_QGraphicsWidget_87, &describe<QSizeF>, 0, false},
-    {"setMaximumWidth", &w_QGraphicsWidget_88, &describe<void, double>, 1, false},
-    {"maximumWidth", &w_QGraphicsWidget_89, &describe<double>, 0, false},
-    {"setMaximumHeight", &w_QGraphicsWidget_90, &describe<void, double>, 1, false},
-    {"maximumHeight", &w_QGraphicsWidget_91, &describe<double>, 0, false},
-    {"geometry", &w_QGraphicsWidget_92, &describe<QRectF>, 0, false},
-    {"contentsRect", &w_QGraphicsWidget_93, &describe<QRectF>, 0, false},
-    {"effectiveSizeHint", &w_QGraphicsWidget_94, &describe<QSizeF, Qt::SizeHint>, 1, false},
-    {"effectiveSizeHint", &w_QGraphicsWidget_95, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
-    {"isEmpty", &w_QGraphicsWidget_97, &describe<bool>, 0, false},
-    {"parentLayoutItem", &w_QGraphicsWidget_98, &describe<QGraphicsLayoutItem *>, 0, false},
-    {"setParentLayoutItem", &w_QGraphicsWidget_99, &describe<void, QGraphicsLayoutItem *>, 1, false},
-    {"isLayout", &w_QGraphicsWidget_100, &describe<bool>, 0, false},
-    {"graphicsItem", &w_QGraphicsWidget_101, &describe<QGraphicsItem *>, 0, false},
-    {"ownedByLayout", &w_QGraphicsWidget_102, &describe<bool>, 0, false},
+    {"setSizePolicy", &w_QGraphicsWidget_69, &describe<void, const QSizePolicy &>, 1, false},
+    {"setSizePolicy", &w_QGraphicsWidget_70, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
+    {"setSizePolicy", &w_QGraphicsWidget_71, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3, false},
+    {"sizePolicy", &w_QGraphicsWidget_72, &describe<QSizePolicy>, 0, false},
+    {"setMinimumSize", &w_QGraphicsWidget_73, &describe<void, const QSizeF &>, 1, false},
+    {"setMinimumSize", &w_QGraphicsWidget_74, &describe<void, double, double>, 2, false},
+    {"minimumSize", &w_QGraphicsWidget_75, &describe<QSizeF>, 0, false},
+    {"setMinimumWidth", &w_QGraphicsWidget_76, &describe<void, double>, 1, false},
+    {"minimumWidth", &w_QGraphicsWidget_77, &describe<double>, 0, false},
+    {"setMinimumHeight", &w_QGraphicsWidget_78, &describe<void, double>, 1, false},
+    {"minimumHeight", &w_QGraphicsWidget_79, &describe<double>, 0, false},
+    {"setPreferredSize", &w_QGraphicsWidget_80, &describe<void, const QSizeF &>, 1, false},
+    {"setPreferredSize", &w_QGraphicsWidget_81, &describe<void, double, double>, 2, false},
+    {"preferredSize", &w_QGraphicsWidget_82, &describe<QSizeF>, 0, false},
+    {"setPreferredWidth", &w_QGraphicsWidget_83, &describe<void, double>, 1, false},
+    {"preferredWidth", &w_QGraphicsWidget_84, &describe<double>, 0, false},
+    {"setPreferredHeight", &w_QGraphicsWidget_85, &describe<void, double>, 1, false},
+    {"preferredHeight", &w_QGraphicsWidget_86, &describe<double>, 0, false},
+    {"setMaximumSize", &w_QGraphicsWidget_87, &describe<void, const QSizeF &>, 1, false},
+    {"setMaximumSize", &w_QGraphicsWidget_88, &describe<void, double, double>, 2, false},
+    {"maximumSize", &w_QGraphicsWidget_89, &describe<QSizeF>, 0, false},
+    {"setMaximumWidth", &w_QGraphicsWidget_90, &describe<void, double>, 1, false},
+    {"maximumWidth", &w_QGraphicsWidget_91, &describe<double>, 0, false},
+    {"setMaximumHeight", &w_QGraphicsWidget_92, &describe<void, double>, 1, false},
+    {"maximumHeight", &w_QGraphicsWidget_93, &describe<double>, 0, false},
+    {"geometry", &w_QGraphicsWidget_94, &describe<QRectF>, 0, false},
+    {"contentsRect", &w_QGraphicsWidget_95, &describe<QRectF>, 0, false},
+    {"effectiveSizeHint", &w_QGraphicsWidget_96, &describe<QSizeF, Qt::SizeHint>, 1, false},
+    {"effectiveSizeHint", &w_QGraphicsWidget_97, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
+    {"isEmpty", &w_QGraphicsWidget_99, &describe<bool>, 0, false},
+    {"parentLayoutItem", &w_QGraphicsWidget_100, &describe<QGraphicsLayoutItem *>, 0, false},
+    {"setParentLayoutItem", &w_QGraphicsWidget_101, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"isLayout", &w_QGraphicsWidget_102, &describe<bool>, 0, false},
+    {"graphicsItem", &w_QGraphicsWidget_103, &describe<QGraphicsItem *>, 0, false},
+    {"ownedByLayout", &w_QGraphicsWidget_104, &describe<bool>, 0, false},
 };
 void *b_QGraphicsWidget_0(void *p) { return holder(static_cast<QGraphicsItem *>(self<QGraphicsWidget>(p))); }
 void *b_QGraphicsWidget_1(void *p) { return holder(static_cast<QGraphicsLayoutItem *>(self<QGraphicsWidget>(p))); }
@@ -1109,8 +1121,12 @@ void *w_QGraphicsProxyWidget_7(void *o, void **a) { (void)o; (void)a; if (!(a[0]
 void *w_QGraphicsProxyWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->type()); }
 void *w_QGraphicsProxyWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->createProxyForChildWidget(native<QWidget *>(a[0]))); }
 void *w_QGraphicsProxyWidget_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget()); }
+void *w_QGraphicsProxyWidget_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsProxyWidget_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QGraphicsProxyWidget_c[] = {
     {&w_QGraphicsProxyWidget_10, &describe<void>, 0},
+    {&w_QGraphicsProxyWidget_11, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsProxyWidget_12, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QGraphicsProxyWidget_m[] = {
     {"metaObject", &w_QGraphicsProxyWidget_0, &describe<const QMetaObject *>, 0, false},
@@ -1381,7 +1397,7 @@ const MethodRow QGraphicsScene_m[] = {
     {"addRect", &w_QGraphicsScene_77, &describe<QGraphicsRectItem *, double, double, double, double>, 4, false},
     {"addRect", &w_QGraphicsScene_78, &describe<QGraphicsRectItem *, double, double, double, double, const QPen &>, 5, false},
     {"addRect", &w_QGraphicsScene_79, &describe<QGraphicsRectItem *, double, double, double, double, const QPen &, const QBrush &>, 6, false},
-    {"removeItem", &w_QGraphicsScene_80, &describe<void, QGraphicsItem *>, 1, false},
+    {"removeItem", &w_QGraphicsScene_80, &describe<void, QGraphicsItem *>, 1, false, 0, 1},
     {"focusItem", &w_QGraphicsScene_81, &describe<QGraphicsItem *>, 0, false},
     {"setFocusItem", &w_QGraphicsScene_82, &describe<void, QGraphicsItem *>, 1, false},
     {"setFocusItem", &w_QGraphicsScene_83, &describe<void, QGraphicsItem *, Qt::FocusReason>, 2, false},
@@ -1486,7 +1502,7 @@ void *w_QGraphicsSceneEvent_0(void *o, void **a) { (void)o; (void)a; return give
 void *w_QGraphicsSceneEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneEvent>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QGraphicsSceneEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneEvent>(o)->timestamp()); }
 void *w_QGraphicsSceneEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneEvent>(o)->setTimestamp(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QGraphicsSceneEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneEvent_c[] = {
     {&w_QGraphicsSceneEvent_4, &describe<void, QEvent::Type>, 1},
 };
@@ -1549,8 +1565,8 @@ void *w_QGraphicsSceneMouseEvent_24(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneMouseEvent_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setSource(native<Qt::MouseEventSource>(a[0])); return nullptr; }
 void *w_QGraphicsSceneMouseEvent_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->flags()); }
 void *w_QGraphicsSceneMouseEvent_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setFlags(native<QFlags<Qt::MouseEventFlag>>(a[0])); return nullptr; }
-void *w_QGraphicsSceneMouseEvent_28(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMouseEvent(); }
-void *w_QGraphicsSceneMouseEvent_29(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMouseEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneMouseEvent_28(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneMouseEvent>(); }
+void *w_QGraphicsSceneMouseEvent_29(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneMouseEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneMouseEvent_c[] = {
     {&w_QGraphicsSceneMouseEvent_28, &describe<void>, 0},
     {&w_QGraphicsSceneMouseEvent_29, &describe<void, QEvent::Type>, 1},
@@ -1639,8 +1655,8 @@ void *w_QGraphicsSceneWheelEvent_16(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneWheelEvent_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setPixelDelta(native<QPoint>(a[0])); return nullptr; }
 void *w_QGraphicsSceneWheelEvent_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->isInverted()); }
 void *w_QGraphicsSceneWheelEvent_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setInverted(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsSceneWheelEvent_20(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneWheelEvent(); }
-void *w_QGraphicsSceneWheelEvent_21(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneWheelEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneWheelEvent_20(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneWheelEvent>(); }
+void *w_QGraphicsSceneWheelEvent_21(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneWheelEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneWheelEvent_c[] = {
     {&w_QGraphicsSceneWheelEvent_20, &describe<void>, 0},
     {&w_QGraphicsSceneWheelEvent_21, &describe<void, QEvent::Type>, 1},
@@ -1710,8 +1726,8 @@ void *w_QGraphicsSceneContextMenuEvent_6(void *o, void **a) { (void)o; (void)a; 
 void *w_QGraphicsSceneContextMenuEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
 void *w_QGraphicsSceneContextMenuEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->reason()); }
 void *w_QGraphicsSceneContextMenuEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setReason(native<QGraphicsSceneContextMenuEvent::Reason>(a[0])); return nullptr; }
-void *w_QGraphicsSceneContextMenuEvent_10(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneContextMenuEvent(); }
-void *w_QGraphicsSceneContextMenuEvent_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneContextMenuEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneContextMenuEvent_10(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneContextMenuEvent>(); }
+void *w_QGraphicsSceneContextMenuEvent_11(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneContextMenuEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneContextMenuEvent_c[] = {
     {&w_QGraphicsSceneContextMenuEvent_10, &describe<void>, 0},
     {&w_QGraphicsSceneContextMenuEvent_11, &describe<void, QEvent::Type>, 1},
@@ -1780,8 +1796,8 @@ void *w_QGraphicsSceneHoverEvent_10(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneHoverEvent_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setLastScreenPos(native<const QPoint &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneHoverEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->modifiers()); }
 void *w_QGraphicsSceneHoverEvent_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
-void *w_QGraphicsSceneHoverEvent_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHoverEvent(); }
-void *w_QGraphicsSceneHoverEvent_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHoverEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneHoverEvent_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHoverEvent>(); }
+void *w_QGraphicsSceneHoverEvent_15(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHoverEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneHoverEvent_c[] = {
     {&w_QGraphicsSceneHoverEvent_14, &describe<void>, 0},
     {&w_QGraphicsSceneHoverEvent_15, &describe<void, QEvent::Type>, 1},
@@ -1836,8 +1852,8 @@ void *w_QGraphicsSceneHelpEvent_0(void *o, void **a) { (void)o; (void)a; return 
 void *w_QGraphicsSceneHelpEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHelpEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneHelpEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHelpEvent>(o)->screenPos()); }
 void *w_QGraphicsSceneHelpEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHelpEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QGraphicsSceneHelpEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHelpEvent(); }
-void *w_QGraphicsSceneHelpEvent_5(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHelpEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneHelpEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHelpEvent>(); }
+void *w_QGraphicsSceneHelpEvent_5(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHelpEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneHelpEvent_c[] = {
     {&w_QGraphicsSceneHelpEvent_4, &describe<void>, 0},
     {&w_QGraphicsSceneHelpEvent_5, &describe<void, QEvent::Type>, 1},
@@ -1894,8 +1910,8 @@ void *w_QGraphicsSceneDragDropEvent_17(void *o, void **a) { (void)o; (void)a; re
 void *w_QGraphicsSceneDragDropEvent_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setSource(native<QWidget *>(a[0])); return nullptr; }
 void *w_QGraphicsSceneDragDropEvent_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->mimeData()); }
 void *w_QGraphicsSceneDragDropEvent_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setMimeData(native<const QMimeData *>(a[0])); return nullptr; }
-void *w_QGraphicsSceneDragDropEvent_21(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneDragDropEvent(); }
-void *w_QGraphicsSceneDragDropEvent_22(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneDragDropEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneDragDropEvent_21(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneDragDropEvent>(); }
+void *w_QGraphicsSceneDragDropEvent_22(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneDragDropEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneDragDropEvent_c[] = {
     {&w_QGraphicsSceneDragDropEvent_21, &describe<void>, 0},
     {&w_QGraphicsSceneDragDropEvent_22, &describe<void, QEvent::Type>, 1},
@@ -1960,7 +1976,7 @@ void *w_QGraphicsSceneResizeEvent_0(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneResizeEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneResizeEvent>(o)->setOldSize(native<const QSizeF &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneResizeEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneResizeEvent>(o)->newSize()); }
 void *w_QGraphicsSceneResizeEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneResizeEvent>(o)->setNewSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsSceneResizeEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneResizeEvent(); }
+void *w_QGraphicsSceneResizeEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneResizeEvent>(); }
 const ConstructorRow QGraphicsSceneResizeEvent_c[] = {
     {&w_QGraphicsSceneResizeEvent_4, &describe<void>, 0},
 };
@@ -1999,7 +2015,7 @@ void *w_QGraphicsSceneMoveEvent_0(void *o, void **a) { (void)o; (void)a; return 
 void *w_QGraphicsSceneMoveEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMoveEvent>(o)->setOldPos(native<const QPointF &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneMoveEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMoveEvent>(o)->newPos()); }
 void *w_QGraphicsSceneMoveEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMoveEvent>(o)->setNewPos(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsSceneMoveEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMoveEvent(); }
+void *w_QGraphicsSceneMoveEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneMoveEvent>(); }
 const ConstructorRow QGraphicsSceneMoveEvent_c[] = {
     {&w_QGraphicsSceneMoveEvent_4, &describe<void>, 0},
 };
@@ -3432,7 +3448,7 @@ void *w_QItemEditorFactory_1(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QItemEditorFactory_2(void *o, void **a) { (void)o; (void)a; self<QItemEditorFactory>(o)->registerEditor(native<int>(a[0]), native<QItemEditorCreatorBase *>(a[1])); return nullptr; }
 void *w_QItemEditorFactory_3(void *o, void **a) { (void)o; (void)a; return give(QItemEditorFactory::defaultFactory()); }
 void *w_QItemEditorFactory_4(void *o, void **a) { (void)o; (void)a; QItemEditorFactory::setDefaultFactory(native<QItemEditorFactory *>(a[0])); return nullptr; }
-void *w_QItemEditorFactory_5(void *o, void **a) { (void)o; (void)a; return new QItemEditorFactory(); }
+void *w_QItemEditorFactory_5(void *o, void **a) { (void)o; (void)a; return make<QItemEditorFactory>(); }
 const ConstructorRow QItemEditorFactory_c[] = {
     {&w_QItemEditorFactory_5, &describe<void>, 0},
 };
@@ -3953,26 +3969,26 @@ void *w_QListWidgetItem_32(void *o, void **a) { (void)o; (void)a; self<QListWidg
 void *w_QListWidgetItem_33(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->read(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QListWidgetItem_34(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->write(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QListWidgetItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->type()); }
-void *w_QListWidgetItem_36(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(); }
-void *w_QListWidgetItem_37(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<QListWidget *>(a[0])); }
-void *w_QListWidgetItem_38(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<QListWidget *>(a[0]), native<int>(a[1])); }
-void *w_QListWidgetItem_39(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0])); }
-void *w_QListWidgetItem_40(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0]), native<QListWidget *>(a[1])); }
-void *w_QListWidgetItem_41(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0]), native<QListWidget *>(a[1]), native<int>(a[2])); }
-void *w_QListWidgetItem_42(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
-void *w_QListWidgetItem_43(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2])); }
-void *w_QListWidgetItem_44(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2]), native<int>(a[3])); }
-void *w_QListWidgetItem_45(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QListWidgetItem &>(a[0])); }
+void *w_QListWidgetItem_36(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(); }
+void *w_QListWidgetItem_37(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<QListWidget *>(a[0])); }
+void *w_QListWidgetItem_38(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<QListWidget *>(a[0]), native<int>(a[1])); }
+void *w_QListWidgetItem_39(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QString &>(a[0])); }
+void *w_QListWidgetItem_40(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QString &>(a[0]), native<QListWidget *>(a[1])); }
+void *w_QListWidgetItem_41(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QString &>(a[0]), native<QListWidget *>(a[1]), native<int>(a[2])); }
+void *w_QListWidgetItem_42(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
+void *w_QListWidgetItem_43(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2])); }
+void *w_QListWidgetItem_44(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2]), native<int>(a[3])); }
+void *w_QListWidgetItem_45(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QListWidgetItem &>(a[0])); }
 const ConstructorRow QListWidgetItem_c[] = {
     {&w_QListWidgetItem_36, &describe<void>, 0},
-    {&w_QListWidgetItem_37, &describe<void, QListWidget *>, 1},
-    {&w_QListWidgetItem_38, &describe<void, QListWidget *, int>, 2},
+    {&w_QListWidgetItem_37, &describe<void, QListWidget *>, 1, 1},
+    {&w_QListWidgetItem_38, &describe<void, QListWidget *, int>, 2, 1},
     {&w_QListWidgetItem_39, &describe<void, const QString &>, 1},
-    {&w_QListWidgetItem_40, &describe<void, const QString &, QListWidget *>, 2},
-    {&w_QListWidgetItem_41, &describe<void, const QString &, QListWidget *, int>, 3},
+    {&w_QListWidgetItem_40, &describe<void, const QString &, QListWidget *>, 2, 2},
+    {&w_QListWidgetItem_41, &describe<void, const QString &, QListWidget *, int>, 3, 2},
     {&w_QListWidgetItem_42, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QListWidgetItem_43, &describe<void, const QIcon &, const QString &, QListWidget *>, 3},
-    {&w_QListWidgetItem_44, &describe<void, const QIcon &, const QString &, QListWidget *, int>, 4},
+    {&w_QListWidgetItem_43, &describe<void, const QIcon &, const QString &, QListWidget *>, 3, 3},
+    {&w_QListWidgetItem_44, &describe<void, const QIcon &, const QString &, QListWidget *, int>, 4, 3},
     {&w_QListWidgetItem_45, &describe<void, const QListWidgetItem &>, 1},
 };
 const MethodRow QListWidgetItem_m[] = {
@@ -4129,7 +4145,7 @@ const MethodRow QListWidget_m[] = {
     {"addItem", &w_QListWidget_9, &describe<void, const QString &>, 1, false},
     {"addItem", &w_QListWidget_10, &describe<void, QListWidgetItem *>, 1, false, 1},
     {"addItems", &w_QListWidget_11, &describe<void, const QList<QString> &>, 1, false},
-    {"takeItem", &w_QListWidget_12, &describe<QListWidgetItem *, int>, 1, false},
+    {"takeItem", &w_QListWidget_12, &describe<QListWidgetItem *, int>, 1, false, 0, -1},
     {"count", &w_QListWidget_13, &describe<int>, 0, false},
     {"currentItem", &w_QListWidget_14, &describe<QListWidgetItem *>, 0, false},
     {"setCurrentItem", &w_QListWidget_15, &describe<void, QListWidgetItem *>, 1, false},

@@ -200,8 +200,8 @@ void *w_QMdiArea_5(void *o, void **a) { (void)o; (void)a; return give(self<QMdiA
 void *w_QMdiArea_6(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activeSubWindow()); }
 void *w_QMdiArea_7(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList()); }
 void *w_QMdiArea_8(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList(native<QMdiArea::WindowOrder>(a[0]))); }
-void *w_QMdiArea_9(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]))); }
-void *w_QMdiArea_10(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QMdiArea_9(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QMdiArea>(o), native<QWidget *>(a[0])))) return refuse("QMdiArea::addSubWindow: the child is the object itself or one of its ancestors"); return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]))); }
+void *w_QMdiArea_10(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QMdiArea>(o), native<QWidget *>(a[0])))) return refuse("QMdiArea::addSubWindow: the child is the object itself or one of its ancestors"); return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 void *w_QMdiArea_11(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->removeSubWindow(native<QWidget *>(a[0])); return nullptr; }
 void *w_QMdiArea_12(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->background()); }
 void *w_QMdiArea_13(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
@@ -434,13 +434,13 @@ public:
 void *w_QMenu_0(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->metaObject()); }
 void *w_QMenu_1(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QMenu_2(void *o, void **a) { (void)o; (void)a; return give(QMenu::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMenu_3(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->addMenu(native<QMenu *>(a[0]))); }
+void *w_QMenu_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QMenu>(o), native<QMenu *>(a[0])))) return refuse("QMenu::addMenu: the child is the object itself or one of its ancestors"); return give(self<QMenu>(o)->addMenu(native<QMenu *>(a[0]))); }
 void *w_QMenu_4(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->addMenu(native<const QString &>(a[0]))); }
 void *w_QMenu_5(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->addMenu(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QMenu_6(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->addSeparator()); }
 void *w_QMenu_7(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->addSection(native<const QString &>(a[0]))); }
 void *w_QMenu_8(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->addSection(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QMenu_9(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->insertMenu(native<QAction *>(a[0]), native<QMenu *>(a[1]))); }
+void *w_QMenu_9(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QMenu>(o), native<QMenu *>(a[1])))) return refuse("QMenu::insertMenu: the child is the object itself or one of its ancestors"); return give(self<QMenu>(o)->insertMenu(native<QAction *>(a[0]), native<QMenu *>(a[1]))); }
 void *w_QMenu_10(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->insertSeparator(native<QAction *>(a[0]))); }
 void *w_QMenu_11(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->insertSection(native<QAction *>(a[0]), native<const QString &>(a[1]))); }
 void *w_QMenu_12(void *o, void **a) { (void)o; (void)a; return give(self<QMenu>(o)->insertSection(native<QAction *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
@@ -1166,7 +1166,7 @@ class WexelPropertyDelegate_QTextEdit : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTextEdit() : BindingPropertyDelegate("QTextEdit", WEXEL_ROWS(QTextEdit_p)) {}
 };
-void *w_QTextEdit__ExtraSelection_0(void *o, void **a) { (void)o; (void)a; return new QTextEdit::ExtraSelection(); }
+void *w_QTextEdit__ExtraSelection_0(void *o, void **a) { (void)o; (void)a; return make<QTextEdit::ExtraSelection>(); }
 const ConstructorRow QTextEdit__ExtraSelection_c[] = {
     {&w_QTextEdit__ExtraSelection_0, &describe<void>, 0},
 };
@@ -1921,8 +1921,8 @@ void *w_QScrollerProperties_0(void *o, void **a) { (void)o; (void)a; QScrollerPr
 void *w_QScrollerProperties_1(void *o, void **a) { (void)o; (void)a; QScrollerProperties::unsetDefaultScrollerProperties(); return nullptr; }
 void *w_QScrollerProperties_2(void *o, void **a) { (void)o; (void)a; return give(self<QScrollerProperties>(o)->scrollMetric(native<QScrollerProperties::ScrollMetric>(a[0]))); }
 void *w_QScrollerProperties_3(void *o, void **a) { (void)o; (void)a; self<QScrollerProperties>(o)->setScrollMetric(native<QScrollerProperties::ScrollMetric>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QScrollerProperties_4(void *o, void **a) { (void)o; (void)a; return new QScrollerProperties(); }
-void *w_QScrollerProperties_5(void *o, void **a) { (void)o; (void)a; return new QScrollerProperties(native<const QScrollerProperties &>(a[0])); }
+void *w_QScrollerProperties_4(void *o, void **a) { (void)o; (void)a; return make<QScrollerProperties>(); }
+void *w_QScrollerProperties_5(void *o, void **a) { (void)o; (void)a; return make<QScrollerProperties>(native<const QScrollerProperties &>(a[0])); }
 const ConstructorRow QScrollerProperties_c[] = {
     {&w_QScrollerProperties_4, &describe<void>, 0},
     {&w_QScrollerProperties_5, &describe<void, const QScrollerProperties &>, 1},
@@ -2412,8 +2412,8 @@ public:
 void *w_QSplitter_0(void *o, void **a) { (void)o; (void)a; return give(self<QSplitter>(o)->metaObject()); }
 void *w_QSplitter_1(void *o, void **a) { (void)o; (void)a; return give(self<QSplitter>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QSplitter_2(void *o, void **a) { (void)o; (void)a; return give(QSplitter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSplitter_3(void *o, void **a) { (void)o; (void)a; self<QSplitter>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QSplitter_4(void *o, void **a) { (void)o; (void)a; self<QSplitter>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QSplitter_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QSplitter>(o), native<QWidget *>(a[0])))) return refuse("QSplitter::addWidget: the child is the object itself or one of its ancestors"); self<QSplitter>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QSplitter_4(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QSplitter>(o), native<QWidget *>(a[1])))) return refuse("QSplitter::insertWidget: the child is the object itself or one of its ancestors"); self<QSplitter>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
 void *w_QSplitter_5(void *o, void **a) { (void)o; (void)a; return give(self<QSplitter>(o)->replaceWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
 void *w_QSplitter_6(void *o, void **a) { (void)o; (void)a; self<QSplitter>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
 void *w_QSplitter_7(void *o, void **a) { (void)o; (void)a; return give(self<QSplitter>(o)->orientation()); }
@@ -2582,7 +2582,7 @@ void *w_QStackedLayout_7(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QStackedLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QStackedLayout>(o)->count()); }
 void *w_QStackedLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QStackedLayout>(o)->stackingMode()); }
 void *w_QStackedLayout_10(void *o, void **a) { (void)o; (void)a; self<QStackedLayout>(o)->setStackingMode(native<QStackedLayout::StackingMode>(a[0])); return nullptr; }
-void *w_QStackedLayout_11(void *o, void **a) { (void)o; (void)a; self<QStackedLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QStackedLayout_11(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStackedLayout>(o), native<QLayoutItem *>(a[0])))) return refuse("QStackedLayout::addItem: the child is the object itself or one of its ancestors"); self<QStackedLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
 void *w_QStackedLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QStackedLayout>(o)->sizeHint()); }
 void *w_QStackedLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QStackedLayout>(o)->minimumSize()); }
 void *w_QStackedLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QStackedLayout>(o)->itemAt(native<int>(a[0]))); }
@@ -2618,7 +2618,7 @@ const MethodRow QStackedLayout_m[] = {
     {"sizeHint", &w_QStackedLayout_12, &describe<QSize>, 0, false},
     {"minimumSize", &w_QStackedLayout_13, &describe<QSize>, 0, false},
     {"itemAt", &w_QStackedLayout_14, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QStackedLayout_15, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QStackedLayout_15, &describe<QLayoutItem *, int>, 1, false, 0, -1},
     {"setGeometry", &w_QStackedLayout_16, &describe<void, const QRect &>, 1, false},
     {"hasHeightForWidth", &w_QStackedLayout_17, &describe<bool>, 0, false},
     {"heightForWidth", &w_QStackedLayout_18, &describe<int, int>, 1, false},
@@ -2669,8 +2669,8 @@ public:
 void *w_QStackedWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QStackedWidget>(o)->metaObject()); }
 void *w_QStackedWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QStackedWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QStackedWidget_2(void *o, void **a) { (void)o; (void)a; return give(QStackedWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStackedWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QStackedWidget>(o)->addWidget(native<QWidget *>(a[0]))); }
-void *w_QStackedWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QStackedWidget>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QStackedWidget_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStackedWidget>(o), native<QWidget *>(a[0])))) return refuse("QStackedWidget::addWidget: the child is the object itself or one of its ancestors"); return give(self<QStackedWidget>(o)->addWidget(native<QWidget *>(a[0]))); }
+void *w_QStackedWidget_4(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStackedWidget>(o), native<QWidget *>(a[1])))) return refuse("QStackedWidget::insertWidget: the child is the object itself or one of its ancestors"); return give(self<QStackedWidget>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
 void *w_QStackedWidget_5(void *o, void **a) { (void)o; (void)a; self<QStackedWidget>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QStackedWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QStackedWidget>(o)->currentWidget()); }
 void *w_QStackedWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QStackedWidget>(o)->currentIndex()); }
@@ -2741,14 +2741,14 @@ public:
 void *w_QStatusBar_0(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->metaObject()); }
 void *w_QStatusBar_1(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QStatusBar_2(void *o, void **a) { (void)o; (void)a; return give(QStatusBar::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStatusBar_3(void *o, void **a) { (void)o; (void)a; self<QStatusBar>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QStatusBar_4(void *o, void **a) { (void)o; (void)a; self<QStatusBar>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStatusBar_5(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QStatusBar_6(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]))); }
-void *w_QStatusBar_7(void *o, void **a) { (void)o; (void)a; self<QStatusBar>(o)->addPermanentWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QStatusBar_8(void *o, void **a) { (void)o; (void)a; self<QStatusBar>(o)->addPermanentWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStatusBar_9(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->insertPermanentWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QStatusBar_10(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->insertPermanentWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]))); }
+void *w_QStatusBar_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[0])))) return refuse("QStatusBar::addWidget: the child is the object itself or one of its ancestors"); self<QStatusBar>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QStatusBar_4(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[0])))) return refuse("QStatusBar::addWidget: the child is the object itself or one of its ancestors"); self<QStatusBar>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QStatusBar_5(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[1])))) return refuse("QStatusBar::insertWidget: the child is the object itself or one of its ancestors"); return give(self<QStatusBar>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QStatusBar_6(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[1])))) return refuse("QStatusBar::insertWidget: the child is the object itself or one of its ancestors"); return give(self<QStatusBar>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]))); }
+void *w_QStatusBar_7(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[0])))) return refuse("QStatusBar::addPermanentWidget: the child is the object itself or one of its ancestors"); self<QStatusBar>(o)->addPermanentWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QStatusBar_8(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[0])))) return refuse("QStatusBar::addPermanentWidget: the child is the object itself or one of its ancestors"); self<QStatusBar>(o)->addPermanentWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QStatusBar_9(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[1])))) return refuse("QStatusBar::insertPermanentWidget: the child is the object itself or one of its ancestors"); return give(self<QStatusBar>(o)->insertPermanentWidget(native<int>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QStatusBar_10(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QStatusBar>(o), native<QWidget *>(a[1])))) return refuse("QStatusBar::insertPermanentWidget: the child is the object itself or one of its ancestors"); return give(self<QStatusBar>(o)->insertPermanentWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]))); }
 void *w_QStatusBar_11(void *o, void **a) { (void)o; (void)a; self<QStatusBar>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QStatusBar_12(void *o, void **a) { (void)o; (void)a; self<QStatusBar>(o)->setSizeGripEnabled(native<bool>(a[0])); return nullptr; }
 void *w_QStatusBar_13(void *o, void **a) { (void)o; (void)a; return give(self<QStatusBar>(o)->isSizeGripEnabled()); }
@@ -2893,8 +2893,8 @@ class WexelClass_QStyleFactory : public BindingClass
 public:
     WexelClass_QStyleFactory() : BindingClass("QStyleFactory", QStyleFactory_tables()) {}
 };
-void *w_QStylePainter_0(void *o, void **a) { (void)o; (void)a; return give(self<QStylePainter>(o)->begin(native<QWidget *>(a[0]))); }
-void *w_QStylePainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QStylePainter>(o)->begin(native<QPaintDevice *>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QStylePainter_0(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QStylePainter::begin: w must not be null"); return give(self<QStylePainter>(o)->begin(native<QWidget *>(a[0]))); }
+void *w_QStylePainter_1(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStylePainter::begin: w must not be null"); return give(self<QStylePainter>(o)->begin(native<QPaintDevice *>(a[0]), native<QWidget *>(a[1]))); }
 void *w_QStylePainter_2(void *o, void **a) { (void)o; (void)a; self<QStylePainter>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption &>(a[1])); return nullptr; }
 void *w_QStylePainter_3(void *o, void **a) { (void)o; (void)a; self<QStylePainter>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption &>(a[1])); return nullptr; }
 void *w_QStylePainter_4(void *o, void **a) { (void)o; (void)a; self<QStylePainter>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex &>(a[1])); return nullptr; }
@@ -2902,15 +2902,17 @@ void *w_QStylePainter_5(void *o, void **a) { (void)o; (void)a; self<QStylePainte
 void *w_QStylePainter_6(void *o, void **a) { (void)o; (void)a; self<QStylePainter>(o)->drawItemText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<const QString &>(a[4]), native<QPalette::ColorRole>(a[5])); return nullptr; }
 void *w_QStylePainter_7(void *o, void **a) { (void)o; (void)a; self<QStylePainter>(o)->drawItemPixmap(native<const QRect &>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
 void *w_QStylePainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QStylePainter>(o)->style()); }
-void *w_QStylePainter_9(void *o, void **a) { (void)o; (void)a; return new QStylePainter(); }
-void *w_QStylePainter_10(void *o, void **a) { (void)o; (void)a; return new QStylePainter(native<QWidget *>(a[0])); }
+void *w_QStylePainter_9(void *o, void **a) { (void)o; (void)a; return make<QStylePainter>(); }
+void *w_QStylePainter_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QStylePainter::QStylePainter: w must not be null"); return make<QStylePainter>(native<QWidget *>(a[0])); }
+void *w_QStylePainter_11(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStylePainter::QStylePainter: w must not be null"); return make<QStylePainter>(native<QPaintDevice *>(a[0]), native<QWidget *>(a[1])); }
 const ConstructorRow QStylePainter_c[] = {
     {&w_QStylePainter_9, &describe<void>, 0},
     {&w_QStylePainter_10, &describe<void, QWidget *>, 1},
+    {&w_QStylePainter_11, &describe<void, QPaintDevice *, QWidget *>, 2, 0, 1},
 };
 const MethodRow QStylePainter_m[] = {
     {"begin", &w_QStylePainter_0, &describe<bool, QWidget *>, 1, false},
-    {"begin", &w_QStylePainter_1, &describe<bool, QPaintDevice *, QWidget *>, 2, false},
+    {"begin", &w_QStylePainter_1, &describe<bool, QPaintDevice *, QWidget *>, 2, false, 0, 0, 1},
     {"drawPrimitive", &w_QStylePainter_2, &describe<void, QStyle::PrimitiveElement, const QStyleOption &>, 2, false},
     {"drawControl", &w_QStylePainter_3, &describe<void, QStyle::ControlElement, const QStyleOption &>, 2, false},
     {"drawComplexControl", &w_QStylePainter_4, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex &>, 2, false},
@@ -3223,8 +3225,8 @@ void *w_QTableWidgetSelectionRange_2(void *o, void **a) { (void)o; (void)a; retu
 void *w_QTableWidgetSelectionRange_3(void *o, void **a) { (void)o; (void)a; return give(self<QTableWidgetSelectionRange>(o)->rightColumn()); }
 void *w_QTableWidgetSelectionRange_4(void *o, void **a) { (void)o; (void)a; return give(self<QTableWidgetSelectionRange>(o)->rowCount()); }
 void *w_QTableWidgetSelectionRange_5(void *o, void **a) { (void)o; (void)a; return give(self<QTableWidgetSelectionRange>(o)->columnCount()); }
-void *w_QTableWidgetSelectionRange_6(void *o, void **a) { (void)o; (void)a; return new QTableWidgetSelectionRange(); }
-void *w_QTableWidgetSelectionRange_7(void *o, void **a) { (void)o; (void)a; return new QTableWidgetSelectionRange(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QTableWidgetSelectionRange_6(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetSelectionRange>(); }
+void *w_QTableWidgetSelectionRange_7(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetSelectionRange>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QTableWidgetSelectionRange_c[] = {
     {&w_QTableWidgetSelectionRange_6, &describe<void>, 0},
     {&w_QTableWidgetSelectionRange_7, &describe<void, int, int, int, int>, 4},
@@ -3289,13 +3291,13 @@ void *w_QTableWidgetItem_32(void *o, void **a) { (void)o; (void)a; self<QTableWi
 void *w_QTableWidgetItem_33(void *o, void **a) { (void)o; (void)a; self<QTableWidgetItem>(o)->read(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QTableWidgetItem_34(void *o, void **a) { (void)o; (void)a; self<QTableWidgetItem>(o)->write(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QTableWidgetItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QTableWidgetItem>(o)->type()); }
-void *w_QTableWidgetItem_36(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(); }
-void *w_QTableWidgetItem_37(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(native<int>(a[0])); }
-void *w_QTableWidgetItem_38(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(native<const QString &>(a[0])); }
-void *w_QTableWidgetItem_39(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QTableWidgetItem_40(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
-void *w_QTableWidgetItem_41(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<int>(a[2])); }
-void *w_QTableWidgetItem_42(void *o, void **a) { (void)o; (void)a; return new QTableWidgetItem(native<const QTableWidgetItem &>(a[0])); }
+void *w_QTableWidgetItem_36(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(); }
+void *w_QTableWidgetItem_37(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(native<int>(a[0])); }
+void *w_QTableWidgetItem_38(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(native<const QString &>(a[0])); }
+void *w_QTableWidgetItem_39(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(native<const QString &>(a[0]), native<int>(a[1])); }
+void *w_QTableWidgetItem_40(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
+void *w_QTableWidgetItem_41(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<int>(a[2])); }
+void *w_QTableWidgetItem_42(void *o, void **a) { (void)o; (void)a; return make<QTableWidgetItem>(native<const QTableWidgetItem &>(a[0])); }
 const ConstructorRow QTableWidgetItem_c[] = {
     {&w_QTableWidgetItem_36, &describe<void>, 0},
     {&w_QTableWidgetItem_37, &describe<void, int>, 1},
@@ -3484,16 +3486,16 @@ const MethodRow QTableWidget_m[] = {
     {"column", &w_QTableWidget_8, &describe<int, const QTableWidgetItem *>, 1, false},
     {"item", &w_QTableWidget_9, &describe<QTableWidgetItem *, int, int>, 2, false},
     {"setItem", &w_QTableWidget_10, &describe<void, int, int, QTableWidgetItem *>, 3, false, 3},
-    {"takeItem", &w_QTableWidget_11, &describe<QTableWidgetItem *, int, int>, 2, false},
+    {"takeItem", &w_QTableWidget_11, &describe<QTableWidgetItem *, int, int>, 2, false, 0, -1},
     {"items", &w_QTableWidget_12, &describe<QList<QTableWidgetItem *>, const QMimeData *>, 1, false},
     {"indexFromItem", &w_QTableWidget_13, &describe<QModelIndex, const QTableWidgetItem *>, 1, false},
     {"itemFromIndex", &w_QTableWidget_14, &describe<QTableWidgetItem *, const QModelIndex &>, 1, false},
     {"verticalHeaderItem", &w_QTableWidget_15, &describe<QTableWidgetItem *, int>, 1, false},
     {"setVerticalHeaderItem", &w_QTableWidget_16, &describe<void, int, QTableWidgetItem *>, 2, false, 2},
-    {"takeVerticalHeaderItem", &w_QTableWidget_17, &describe<QTableWidgetItem *, int>, 1, false},
+    {"takeVerticalHeaderItem", &w_QTableWidget_17, &describe<QTableWidgetItem *, int>, 1, false, 0, -1},
     {"horizontalHeaderItem", &w_QTableWidget_18, &describe<QTableWidgetItem *, int>, 1, false},
     {"setHorizontalHeaderItem", &w_QTableWidget_19, &describe<void, int, QTableWidgetItem *>, 2, false, 2},
-    {"takeHorizontalHeaderItem", &w_QTableWidget_20, &describe<QTableWidgetItem *, int>, 1, false},
+    {"takeHorizontalHeaderItem", &w_QTableWidget_20, &describe<QTableWidgetItem *, int>, 1, false, 0, -1},
     {"setVerticalHeaderLabels", &w_QTableWidget_21, &describe<void, const QList<QString> &>, 1, false},
     {"setHorizontalHeaderLabels", &w_QTableWidget_22, &describe<void, const QList<QString> &>, 1, false},
     {"currentRow", &w_QTableWidget_23, &describe<int>, 0, false},
@@ -3524,7 +3526,7 @@ const MethodRow QTableWidget_m[] = {
     {"itemAt", &w_QTableWidget_48, &describe<QTableWidgetItem *, int, int>, 2, false},
     {"visualItemRect", &w_QTableWidget_49, &describe<QRect, const QTableWidgetItem *>, 1, false},
     {"itemPrototype", &w_QTableWidget_50, &describe<const QTableWidgetItem *>, 0, false},
-    {"setItemPrototype", &w_QTableWidget_51, &describe<void, const QTableWidgetItem *>, 1, false, 1},
+    {"setItemPrototype", &w_QTableWidget_51, &describe<void, const QTableWidgetItem *>, 1, false},
     {"scrollToItem", &w_QTableWidget_52, &describe<void, const QTableWidgetItem *>, 1, false},
     {"scrollToItem", &w_QTableWidget_53, &describe<void, const QTableWidgetItem *, QAbstractItemView::ScrollHint>, 2, false},
     {"insertRow", &w_QTableWidget_54, &describe<void, int>, 1, false},
@@ -3703,8 +3705,8 @@ void *w_QToolBar_9(void *o, void **a) { (void)o; (void)a; return give(self<QTool
 void *w_QToolBar_10(void *o, void **a) { (void)o; (void)a; self<QToolBar>(o)->clear(); return nullptr; }
 void *w_QToolBar_11(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->addSeparator()); }
 void *w_QToolBar_12(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->insertSeparator(native<QAction *>(a[0]))); }
-void *w_QToolBar_13(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->addWidget(native<QWidget *>(a[0]))); }
-void *w_QToolBar_14(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->insertWidget(native<QAction *>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QToolBar_13(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QToolBar>(o), native<QWidget *>(a[0])))) return refuse("QToolBar::addWidget: the child is the object itself or one of its ancestors"); return give(self<QToolBar>(o)->addWidget(native<QWidget *>(a[0]))); }
+void *w_QToolBar_14(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QToolBar>(o), native<QWidget *>(a[1])))) return refuse("QToolBar::insertWidget: the child is the object itself or one of its ancestors"); return give(self<QToolBar>(o)->insertWidget(native<QAction *>(a[0]), native<QWidget *>(a[1]))); }
 void *w_QToolBar_15(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->actionGeometry(native<QAction *>(a[0]))); }
 void *w_QToolBar_16(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->actionAt(native<const QPoint &>(a[0]))); }
 void *w_QToolBar_17(void *o, void **a) { (void)o; (void)a; return give(self<QToolBar>(o)->actionAt(native<int>(a[0]), native<int>(a[1]))); }
@@ -3813,10 +3815,10 @@ public:
 void *w_QToolBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->metaObject()); }
 void *w_QToolBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QToolBox_2(void *o, void **a) { (void)o; (void)a; return give(QToolBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QToolBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->addItem(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QToolBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->addItem(native<QWidget *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QToolBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->insertItem(native<int>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QToolBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->insertItem(native<int>(a[0]), native<QWidget *>(a[1]), native<const QIcon &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QToolBox_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QToolBox>(o), native<QWidget *>(a[0])))) return refuse("QToolBox::addItem: the child is the object itself or one of its ancestors"); return give(self<QToolBox>(o)->addItem(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QToolBox_4(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QToolBox>(o), native<QWidget *>(a[0])))) return refuse("QToolBox::addItem: the child is the object itself or one of its ancestors"); return give(self<QToolBox>(o)->addItem(native<QWidget *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QToolBox_5(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QToolBox>(o), native<QWidget *>(a[1])))) return refuse("QToolBox::insertItem: the child is the object itself or one of its ancestors"); return give(self<QToolBox>(o)->insertItem(native<int>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
+void *w_QToolBox_6(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QToolBox>(o), native<QWidget *>(a[1])))) return refuse("QToolBox::insertItem: the child is the object itself or one of its ancestors"); return give(self<QToolBox>(o)->insertItem(native<int>(a[0]), native<QWidget *>(a[1]), native<const QIcon &>(a[2]), native<const QString &>(a[3]))); }
 void *w_QToolBox_7(void *o, void **a) { (void)o; (void)a; self<QToolBox>(o)->removeItem(native<int>(a[0])); return nullptr; }
 void *w_QToolBox_8(void *o, void **a) { (void)o; (void)a; self<QToolBox>(o)->setItemEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
 void *w_QToolBox_9(void *o, void **a) { (void)o; (void)a; return give(self<QToolBox>(o)->isItemEnabled(native<int>(a[0]))); }
@@ -4219,9 +4221,9 @@ class WexelPropertyDelegate_QTreeView : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTreeView() : BindingPropertyDelegate("QTreeView", WEXEL_ROWS(QTreeView_p)) {}
 };
-void *w_QTreeWidgetItemIterator_0(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<const QTreeWidgetItemIterator &>(a[0])); }
-void *w_QTreeWidgetItemIterator_1(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidget *>(a[0])); }
-void *w_QTreeWidgetItemIterator_2(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidget *>(a[0]), native<QFlags<QTreeWidgetItemIterator::IteratorFlag>>(a[1])); }
+void *w_QTreeWidgetItemIterator_0(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItemIterator>(native<const QTreeWidgetItemIterator &>(a[0])); }
+void *w_QTreeWidgetItemIterator_1(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItemIterator>(native<QTreeWidget *>(a[0])); }
+void *w_QTreeWidgetItemIterator_2(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItemIterator>(native<QTreeWidget *>(a[0]), native<QFlags<QTreeWidgetItemIterator::IteratorFlag>>(a[1])); }
 const ConstructorRow QTreeWidgetItemIterator_c[] = {
     {&w_QTreeWidgetItemIterator_0, &describe<void, const QTreeWidgetItemIterator &>, 1},
     {&w_QTreeWidgetItemIterator_1, &describe<void, QTreeWidget *>, 1},
@@ -4315,8 +4317,8 @@ void *w_QTreeWidgetItem_44(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QTreeWidgetItem_45(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->childCount()); }
 void *w_QTreeWidgetItem_46(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->columnCount()); }
 void *w_QTreeWidgetItem_47(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->indexOfChild(native<QTreeWidgetItem *>(a[0]))); }
-void *w_QTreeWidgetItem_48(void *o, void **a) { (void)o; (void)a; self<QTreeWidgetItem>(o)->addChild(native<QTreeWidgetItem *>(a[0])); return nullptr; }
-void *w_QTreeWidgetItem_49(void *o, void **a) { (void)o; (void)a; self<QTreeWidgetItem>(o)->insertChild(native<int>(a[0]), native<QTreeWidgetItem *>(a[1])); return nullptr; }
+void *w_QTreeWidgetItem_48(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QTreeWidgetItem>(o), native<QTreeWidgetItem *>(a[0])))) return refuse("QTreeWidgetItem::addChild: the child is the object itself or one of its ancestors"); self<QTreeWidgetItem>(o)->addChild(native<QTreeWidgetItem *>(a[0])); return nullptr; }
+void *w_QTreeWidgetItem_49(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QTreeWidgetItem>(o), native<QTreeWidgetItem *>(a[1])))) return refuse("QTreeWidgetItem::insertChild: the child is the object itself or one of its ancestors"); self<QTreeWidgetItem>(o)->insertChild(native<int>(a[0]), native<QTreeWidgetItem *>(a[1])); return nullptr; }
 void *w_QTreeWidgetItem_50(void *o, void **a) { (void)o; (void)a; self<QTreeWidgetItem>(o)->removeChild(native<QTreeWidgetItem *>(a[0])); return nullptr; }
 void *w_QTreeWidgetItem_51(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->takeChild(native<int>(a[0]))); }
 void *w_QTreeWidgetItem_52(void *o, void **a) { (void)o; (void)a; self<QTreeWidgetItem>(o)->addChildren(native<const QList<QTreeWidgetItem *> &>(a[0])); return nullptr; }
@@ -4324,25 +4326,33 @@ void *w_QTreeWidgetItem_53(void *o, void **a) { (void)o; (void)a; self<QTreeWidg
 void *w_QTreeWidgetItem_54(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->takeChildren()); }
 void *w_QTreeWidgetItem_55(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->type()); }
 void *w_QTreeWidgetItem_56(void *o, void **a) { (void)o; (void)a; self<QTreeWidgetItem>(o)->sortChildren(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QTreeWidgetItem_57(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(); }
-void *w_QTreeWidgetItem_58(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<int>(a[0])); }
-void *w_QTreeWidgetItem_59(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<const QList<QString> &>(a[0])); }
-void *w_QTreeWidgetItem_60(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<const QList<QString> &>(a[0]), native<int>(a[1])); }
-void *w_QTreeWidgetItem_61(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0])); }
-void *w_QTreeWidgetItem_62(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<int>(a[1])); }
-void *w_QTreeWidgetItem_63(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<const QList<QString> &>(a[1])); }
-void *w_QTreeWidgetItem_64(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<const QList<QString> &>(a[1]), native<int>(a[2])); }
-void *w_QTreeWidgetItem_65(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<const QTreeWidgetItem &>(a[0])); }
+void *w_QTreeWidgetItem_57(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(); }
+void *w_QTreeWidgetItem_58(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<int>(a[0])); }
+void *w_QTreeWidgetItem_59(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<const QList<QString> &>(a[0])); }
+void *w_QTreeWidgetItem_60(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<const QList<QString> &>(a[0]), native<int>(a[1])); }
+void *w_QTreeWidgetItem_61(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidget *>(a[0])); }
+void *w_QTreeWidgetItem_62(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidget *>(a[0]), native<int>(a[1])); }
+void *w_QTreeWidgetItem_63(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidget *>(a[0]), native<const QList<QString> &>(a[1])); }
+void *w_QTreeWidgetItem_64(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidget *>(a[0]), native<const QList<QString> &>(a[1]), native<int>(a[2])); }
+void *w_QTreeWidgetItem_65(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidgetItem *>(a[0])); }
+void *w_QTreeWidgetItem_66(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidgetItem *>(a[0]), native<int>(a[1])); }
+void *w_QTreeWidgetItem_67(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidgetItem *>(a[0]), native<const QList<QString> &>(a[1])); }
+void *w_QTreeWidgetItem_68(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<QTreeWidgetItem *>(a[0]), native<const QList<QString> &>(a[1]), native<int>(a[2])); }
+void *w_QTreeWidgetItem_69(void *o, void **a) { (void)o; (void)a; return make<QTreeWidgetItem>(native<const QTreeWidgetItem &>(a[0])); }
 const ConstructorRow QTreeWidgetItem_c[] = {
     {&w_QTreeWidgetItem_57, &describe<void>, 0},
     {&w_QTreeWidgetItem_58, &describe<void, int>, 1},
     {&w_QTreeWidgetItem_59, &describe<void, const QList<QString> &>, 1},
     {&w_QTreeWidgetItem_60, &describe<void, const QList<QString> &, int>, 2},
-    {&w_QTreeWidgetItem_61, &describe<void, QTreeWidget *>, 1},
-    {&w_QTreeWidgetItem_62, &describe<void, QTreeWidget *, int>, 2},
-    {&w_QTreeWidgetItem_63, &describe<void, QTreeWidget *, const QList<QString> &>, 2},
-    {&w_QTreeWidgetItem_64, &describe<void, QTreeWidget *, const QList<QString> &, int>, 3},
-    {&w_QTreeWidgetItem_65, &describe<void, const QTreeWidgetItem &>, 1},
+    {&w_QTreeWidgetItem_61, &describe<void, QTreeWidget *>, 1, 1},
+    {&w_QTreeWidgetItem_62, &describe<void, QTreeWidget *, int>, 2, 1},
+    {&w_QTreeWidgetItem_63, &describe<void, QTreeWidget *, const QList<QString> &>, 2, 1},
+    {&w_QTreeWidgetItem_64, &describe<void, QTreeWidget *, const QList<QString> &, int>, 3, 1},
+    {&w_QTreeWidgetItem_65, &describe<void, QTreeWidgetItem *>, 1, 1},
+    {&w_QTreeWidgetItem_66, &describe<void, QTreeWidgetItem *, int>, 2, 1},
+    {&w_QTreeWidgetItem_67, &describe<void, QTreeWidgetItem *, const QList<QString> &>, 2, 1},
+    {&w_QTreeWidgetItem_68, &describe<void, QTreeWidgetItem *, const QList<QString> &, int>, 3, 1},
+    {&w_QTreeWidgetItem_69, &describe<void, const QTreeWidgetItem &>, 1},
 };
 const MethodRow QTreeWidgetItem_m[] = {
     {"clone", &w_QTreeWidgetItem_0, &describe<QTreeWidgetItem *>, 0, false},
@@ -4395,8 +4405,8 @@ const MethodRow QTreeWidgetItem_m[] = {
     {"indexOfChild", &w_QTreeWidgetItem_47, &describe<int, QTreeWidgetItem *>, 1, false},
     {"addChild", &w_QTreeWidgetItem_48, &describe<void, QTreeWidgetItem *>, 1, false, 1},
     {"insertChild", &w_QTreeWidgetItem_49, &describe<void, int, QTreeWidgetItem *>, 2, false, 2},
-    {"removeChild", &w_QTreeWidgetItem_50, &describe<void, QTreeWidgetItem *>, 1, false},
-    {"takeChild", &w_QTreeWidgetItem_51, &describe<QTreeWidgetItem *, int>, 1, false},
+    {"removeChild", &w_QTreeWidgetItem_50, &describe<void, QTreeWidgetItem *>, 1, false, 0, 1},
+    {"takeChild", &w_QTreeWidgetItem_51, &describe<QTreeWidgetItem *, int>, 1, false, 0, -1},
     {"addChildren", &w_QTreeWidgetItem_52, &describe<void, const QList<QTreeWidgetItem *> &>, 1, false},
     {"insertChildren", &w_QTreeWidgetItem_53, &describe<void, int, const QList<QTreeWidgetItem *> &>, 2, false},
     {"takeChildren", &w_QTreeWidgetItem_54, &describe<QList<QTreeWidgetItem *>>, 0, false},
@@ -4527,7 +4537,7 @@ const MethodRow QTreeWidget_m[] = {
     {"topLevelItemCount", &w_QTreeWidget_7, &describe<int>, 0, false},
     {"insertTopLevelItem", &w_QTreeWidget_8, &describe<void, int, QTreeWidgetItem *>, 2, false, 2},
     {"addTopLevelItem", &w_QTreeWidget_9, &describe<void, QTreeWidgetItem *>, 1, false, 1},
-    {"takeTopLevelItem", &w_QTreeWidget_10, &describe<QTreeWidgetItem *, int>, 1, false},
+    {"takeTopLevelItem", &w_QTreeWidget_10, &describe<QTreeWidgetItem *, int>, 1, false, 0, -1},
     {"indexOfTopLevelItem", &w_QTreeWidget_11, &describe<int, QTreeWidgetItem *>, 1, false},
     {"insertTopLevelItems", &w_QTreeWidget_12, &describe<void, int, const QList<QTreeWidgetItem *> &>, 2, false},
     {"addTopLevelItems", &w_QTreeWidget_13, &describe<void, const QList<QTreeWidgetItem *> &>, 1, false},
