@@ -147,6 +147,7 @@ bool HookScriptClient::start(QString *why)
     m_installer.setWorkingDirectory(work);
     m_installer.setProcessChannelMode(QProcess::MergedChannels);
     m_output.clear();
+    m_outputLooked = 0;
     m_installer.start(m_site.installer(), {QStringLiteral("--wexel-port"), QString::number(port)});
     const auto logText = [&log] {
         QFile file(log);
@@ -195,6 +196,27 @@ QByteArray HookScriptClient::output()
 {
     m_output += m_installer.readAll();
     return m_output;
+}
+
+QString HookScriptClient::harm()
+{
+    // The releases went one way; a call after them comes after them.
+    const bool answering = answers();
+    const QByteArray news = output().mid(m_outputLooked);
+    m_outputLooked = int(m_output.size());
+    const bool reported = news.contains("ERROR: AddressSanitizer") || news.contains("runtime error:")
+        || news.contains("ERROR: LeakSanitizer");
+    if (answering && !reported)
+        return QString();
+    return QString::fromLocal8Bit(news.right(6000)) + (answering ? QString() : QStringLiteral("\n(no answer)"));
+}
+
+bool HookScriptClient::restartIfDown(QString *why)
+{
+    if (answers())
+        return true;
+    stop();
+    return start(why);
 }
 
 QVariant HookScriptClient::reply(const QString &name, const Wexel::ArgumentList &arguments)

@@ -64,6 +64,11 @@ public:
     bool answers();
     // Everything the installer wrote so far.
     QByteArray output();
+    // Empty while the installer runs, answers and its sanitizers reported
+    // nothing since the last look; else its latest output.
+    QString harm();
+    // Starts the installer anew when it went down.
+    bool restartIfDown(QString *why);
 
     // The last value; an empty one with error() set when a step failed.
     HookValue run(const QString &script);
@@ -99,6 +104,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_installer;
     QByteArray m_output;
+    int m_outputLooked = 0;
     std::unique_ptr<RunnerStandInThread> m_runner;
     QHash<QString, HookClassRecord> m_classes;
     QHash<int, QString> m_names;

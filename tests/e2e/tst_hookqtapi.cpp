@@ -379,8 +379,8 @@ void tst_HookQtApi::invalidValuesAreRefused_data()
     row("QByteArray().append('abc', 4096)", "len is longer than the text given");
     row("QImage.fromData('abc', 4096)", "size is longer than the text given");
     // An index or a count past the end.
-    row("QBitArray(8).setBit(4096)", "the index is not within the array");
-    row("QBitArray(8).testBit(-1)", "the index is not within the array");
+    row("QBitArray(8).setBit(4096)", "Argument 1 of QBitArray::setBit is 4096; the bit array has 8 bits");
+    row("QBitArray(8).testBit(-1)", "Argument 1 of QBitArray::testBit is -1; the bit array has 8 bits");
     row("QBitArray(8).fill(QBitArray(1).testBit(0), 2, 4096)", "the range is not within the array");
     row("QString:'ab'.at(4096)", "the index is not within the string");
     row("QString:'ab'.first(4096)", "the count is not within the string");

@@ -67,7 +67,9 @@ def prologue(w, unit=True, lists=False):
 
 def thunk_body(e, call):
     """The statements of a thunk: its checks, its out-values' locals, the call."""
-    body = ['if (!(%s)) return refuse(%s);' % (cond, c_string(message)) for cond, message in e.checks]
+    # A check without a message leaves its own refusal (the position rule's).
+    body = ['if (!(%s)) return %s;' % (cond, 'refuse(%s)' % c_string(message) if message else 'nullptr')
+            for cond, message in e.checks]
     body += ['%s %s{};' % (t, local) for t, local in e.locals]
     if e.kind == 'constructor':
         body.append('return %s;' % call)
@@ -132,6 +134,26 @@ def write_fields(w, info, n, failed):
             w.add(row, ('field', info.name, k))
         w.add('};')
     return bool(rows)
+
+
+def write_second_bases(w, info, n, known, failed):
+    """The casts to the classes a class derives from off its first bases,
+    from the address its objects hold to the one the base's objects hold;
+    gives their count."""
+    rows = []
+    for k, base in enumerate(getattr(info, 'second', ())):
+        owner = ('base', info.name, base)
+        if base not in known or owner in failed:
+            continue
+        cast = 'static_cast<%s *>(self<%s>(p))' % (base, info.name)
+        w.add('void *b_%s_%d(void *p) { return holder(%s); }' % (n, k, cast), owner)
+        rows.append('    {%s, &b_%s_%d},' % (c_string(base), n, k))
+    if rows:
+        w.add('const BaseRow %s_b[] = {' % n)
+        for row in rows:
+            w.add(row)
+        w.add('};')
+    return len(rows)
 
 
 def ownership_fields(e):
@@ -205,11 +227,15 @@ def write_class(w, info, known, failed):
         for ename, table in enums:
             w.add('    {%s, nullptr, %s, false},' % (c_string(ename), table))
         w.add('};')
+    second = write_second_bases(w, info, n, known, failed)
     w.add('Tables %s_tables()' % n)
     w.add('{')
     w.add('    Tables t;')
     if info.base and info.base in known:
         w.add('    t.superName = %s;' % c_string(info.base))
+    if second:
+        w.add('    t.bases = %s_b;' % n)
+        w.add('    t.numBases = %d;' % second)
     if info.meta and ('meta', C) not in failed:
         w.add('    t.metaObject = &%s::staticMetaObject;' % C, ('meta', C))
     if info.qobject:

@@ -6,13 +6,18 @@
 Run it from anywhere when the Qt headers change (the configure step refuses
 headers other than those of qtheaders.stamp) and commit what it writes to
 hook/src/wrappers/qt/bindings/generated/: one source per part of a module,
-the list of registration functions, the stamp of the headers and
-coverage.txt, every method left out with its reason.
+the list of registration functions, the stamp of the headers,
+ownership.txt, positions.txt, bases.txt and coverage.txt, every method left
+out with its reason.
 
-It is three parts and this driver: headers.py parses QtCore, QtGui and
+It is six parts and this driver: headers.py parses QtCore, QtGui and
 QtWidgets with libclang (Debian's python3-clang-14); rules.py decides what is
 bound and how, from the types and from curated.txt, the exception list with
-a reason on each line; emit.py writes the thunks and tables. A member that
+a reason on each line; ownership.py gives members what changes hands and
+lists them in ownership.txt; positions.py guards positions into a value and lists
+the members it guards in positions.txt; bases.py makes the second bases of a
+class bases of its table and lists every class's bases in bases.txt;
+emit.py writes the thunks and tables. A member that
 does not compile against these headers is left out too, with the compiler's
 word: the driver checks each unit with clang++ -fsyntax-only until it is
 clean. What needs a Qt feature (curated.txt's "feature" lines) sits inside
@@ -31,9 +36,11 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bases  # noqa: E402
 import emit  # noqa: E402
 import headers  # noqa: E402
 import ownership  # noqa: E402
+import positions  # noqa: E402
 import rules  # noqa: E402
 from headers import MODULES, ci  # noqa: E402
 
@@ -91,8 +98,9 @@ def compile_flags(inc):
     return flags
 
 
-def decide(classes, curated, resolver):
-    """Drops what has no script class; the reason of each counted member dropped."""
+def decide(classes, curated, resolver, guarded):
+    """Drops what has no script class; the reason of each counted member
+    dropped. `guarded` gets the members the position rule guards."""
     dropped = {}
     for info in classes.values():
         kept = []
@@ -106,6 +114,7 @@ def decide(classes, curated, resolver):
                 kept.append(e)
         info.entries = kept
         rules.guards_of(info, curated)
+        guarded += positions.position_checks(info, curated)
         props = []
         for e, name, getter, setter in info.properties:
             script_type = resolver.script_type(e.cresult) if e in kept else None
@@ -117,6 +126,15 @@ def decide(classes, curated, resolver):
                        and f.ctype.kind != ci.TypeKind.VOID]
     ownership.assign_ownership(classes, curated)
     return dropped
+
+
+def list_bases(classes, resolver):
+    """The list classes that classes derive from, registered as lists their
+    members name are; gives their names."""
+    for info in classes.values():
+        if info.base_type is not None and not info.skip and not info.hand:
+            resolver.ok(info.base_type)
+    return set(resolver.hand_lists.values()) | set(resolver.lists.values())
 
 
 def split_units(classes):
@@ -282,7 +300,11 @@ def main():
     known = set(classes) | set(curated['hand'])
     qt_enums = headers.meta_enum_names(open(os.path.join(inc, 'QtCore', 'qnamespace.h')).read())
     resolver = rules.Resolver(classes, curated['hand'], curated['elsewhere'], qt_enums)
-    dropped = decide(classes, curated, resolver)
+    guarded = []
+    dropped = decide(classes, curated, resolver, guarded)
+    known |= list_bases(classes, resolver)
+    with_second = bases.second_bases(classes)
+    bases.add_base_members(classes)
     func_sets, functions_out = rules.collect_functions(functions, curated, resolver)
     lists = list(resolver.lists.items())
     list_features = rules.assign_features(classes, func_sets, lists, curated)
@@ -349,6 +371,8 @@ def main():
     write_inits(qt_ver, units, lists, curated, func_sets)
     with open(os.path.join(OUT, 'qtheaders.stamp'), 'w') as f:
         f.write(headers.stamp_of(inc) + '\n')
+    positions.write_report(os.path.join(OUT, 'positions.txt'), qt_ver, guarded)
+    bases.write_report(os.path.join(OUT, 'bases.txt'), qt_ver, classes, with_second)
     write_coverage(qt_ver, classes, counted, class_totals, curated, dropped, failed_all, functions_out)
     with open(os.path.join(OUT, 'ownership.txt'), 'w') as f:
         f.write('# The members the ownership rules of tools/qtbindings/ownership.py match:\n'

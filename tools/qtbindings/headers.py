@@ -112,6 +112,9 @@ class ClassInfo:
         self.meta = False
         self.abstract = cursor.is_abstract_record()
         self.base = None
+        # Every public base as parsed, the first (base) included.
+        self.bases = []
+        self.base_type = None
         self.destroy = True
         self.equal = False
         self.public_destructor = True
@@ -137,6 +140,15 @@ def method_key(name, c):
     """The counted form of a member: its class, name, parameters and const."""
     return '%s::%s(%s)%s' % (name, c.spelling, ', '.join(a.type.spelling for a in c.get_arguments()),
                              ' const' if c.is_const_method() else '')
+
+
+def list_base(info, base, rules):
+    """A list template a class derives from is its base, by the list class's
+    name (QPolygon's "QList<QPoint>"); base_type holds it for the resolver."""
+    t = base.type.get_canonical()
+    if info.base == 'QList' and t.get_num_template_arguments() == 1:
+        info.base = 'QList<%s>' % rules.qt_type_name(t.get_template_argument_type(0).get_canonical().spelling)
+        info.base_type = t
 
 
 def collect(tu, inc, curated, rules):
@@ -176,8 +188,13 @@ def collect(tu, inc, curated, rules):
         info.qobject = name == 'QObject' or derives_qobject(cursor)
         for b in bases_of(cursor):
             if b.access_specifier == ci.AccessSpecifier.PUBLIC and b.referenced is not None:
+                first = info.base is None
+                saved = info.base
                 info.base = b.referenced.spelling
-                break
+                list_base(info, b, rules)
+                info.bases.append(info.base)
+                if not first:
+                    info.base = saved
         has_ctor = False
         ctors = []
         nested = []

@@ -40,7 +40,7 @@ def read_curated(path):
     """The entries of curated.txt by kind; see its header for the forms."""
     skip = {kind: {} for kind in ('class', 'method', 'header', 'hand', 'handheader', 'handglobal', 'protected',
                                   'elsewhere', 'held', 'feature', 'buffer', 'function', 'guard', 'fields',
-                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts', 'owns-not')}
+                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts', 'owns-not', 'positions')}
     for line in open(path):
         line = line.strip()
         if not line or line.startswith('#'):

@@ -19,6 +19,9 @@ class PlatformPlugin;
 
 // One diagnostic line on standard error, as the runner's operations write them.
 void hookLogLine(const QString &text);
+// A request that cannot be met: the line on standard error, and the reason
+// for the runner, which asks for it once the request gave nothing.
+void refuseCall(const QString &text);
 // The image as PNG bytes.
 QVariant imageToPng(const QImage &image);
 
@@ -28,6 +31,9 @@ struct ObjectHandle
 {
     qint64 count = 0;
     SharedPtr<Object> object;
+    // Why the runner's last cast of the object was refused: the call after
+    // it, meant for the class cast to, is refused with it.
+    QString refusedCast;
 };
 
 class HookPrivate

@@ -12,6 +12,7 @@
 #include "signature.h"
 
 #include <climits>
+#include <utility>
 
 namespace Wexel {
 
@@ -26,14 +27,6 @@ QString number(int value)
 const Class *classOfNegatedId(int id)
 {
     return id == INT_MIN ? nullptr : Inspector::self()->type(-id);
-}
-
-// A call that cannot be made: the line on standard error, and the reason
-// for the runner, which asks for it once the call gave nothing.
-void refuseCall(const QString &text)
-{
-    hookLogLine(text);
-    Inspector::self()->setError(text);
 }
 
 // The one value a parameter of that type takes from the runner's object:
@@ -170,6 +163,13 @@ SharedPtr<Object> Hook::invoke(int id, int index, const FList<int> &argumentIds)
     // A null object is the method's to judge.
     if (!memberTarget(this, "invoke", id, false, &target))
         return SharedPtr<Object>();
+    // The index was meant for the class of a cast that was refused: it
+    // would name another member of the object's own class.
+    const auto handle = d_func()->objects.find(id);
+    if (handle != d_func()->objects.end() && !handle->refusedCast.isEmpty()) {
+        refuseCall(QStringLiteral("Hook::invoke: ") + std::exchange(handle->refusedCast, QString()));
+        return SharedPtr<Object>();
+    }
     const Method *method = target.cls->method(index);
     if (!method) {
         refuseCall(QStringLiteral("Hook::invoke: invalid method id ") + number(index) + QStringLiteral(" for class ")

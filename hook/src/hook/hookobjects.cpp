@@ -15,6 +15,7 @@
 #include <QtCore/QIODevice>
 
 #include <cstdio>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,6 +27,12 @@ void hookLogLine(const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+void refuseCall(const QString &text)
+{
+    hookLogLine(text);
+    Inspector::self()->setError(text);
 }
 
 namespace {
@@ -347,25 +354,34 @@ int Hook::objectCast(int id, int classId)
 {
     const SharedPtr<Object> object = objectById(id);
     if (!object) {
-        invalidId("Hook::objectCast: invalid object id ", id);
+        refuseCall(QStringLiteral("Hook::objectCast: invalid object id ") + QString::number(id));
         return -1;
     }
+    ObjectHandle &handle = d_func()->objects[id];
+    handle.refusedCast.clear();
     const Class *target = Inspector::self()->type(classId);
-    if (!target) {
-        invalidId("Hook::objectCast: invalid class id ", classId);
+    if (!target || target == Inspector::self()->type(Inspector::Undefined)) {
+        handle.refusedCast = QStringLiteral("there is no class with id %1 to cast object %2 to")
+                                 .arg(classId)
+                                 .arg(id);
+        refuseCall(QStringLiteral("Hook::objectCast: ") + handle.refusedCast);
         return -1;
     }
     const QString from = object->className();
     const SharedPtr<Object> cast = object->castTo(target);
-    if (!cast)
-        return -1;
-    // The object model keeps a primitive of another native type as it was.
-    if (isPrimitive(cast->type()) && isPrimitive(target) && cast->type() != target) {
-        hookLogLine(QStringLiteral("Hook::objectCast: cannot retype the ") + from + QStringLiteral(" with id ")
-                    + QString::number(id) + QStringLiteral(" as ") + target->className());
+    // The object model keeps an object it cannot take as the class (a
+    // QLabel as a QLineEdit, a primitive of another native type) as it was.
+    if (!cast || cast->type() != target) {
+        const bool primitives = cast && isPrimitive(cast->type()) && isPrimitive(target);
+        handle.refusedCast = QString::fromLatin1(primitives ? "cannot retype the %1 with id %2 as %3"
+                                                       : "the %1 with id %2 is no %3 and was not cast to it")
+                                 .arg(from)
+                                 .arg(id)
+                                 .arg(target->className());
+        refuseCall(QStringLiteral("Hook::objectCast: ") + handle.refusedCast);
         return -1;
     }
-    return cast->type() ? cast->type()->classId() : -1;
+    return cast->type()->classId();
 }
 
 SharedPtr<Object> Hook::objectReference(int id)
@@ -384,42 +400,93 @@ bool Hook::objectCompare(int first, int second)
 {
     const SharedPtr<Object> a = objectById(first);
     if (!a) {
-        invalidId("Hook::objectCompare: invalid 1st object id ", first);
+        refuseCall(QStringLiteral("Hook::objectCompare: invalid 1st object id ") + QString::number(first));
         return false;
     }
-    const SharedPtr<Object> b = heldObject(this, second, "Hook::objectCompare: invalid 2nd object id ");
-    return b ? a->compare(b) : false;
+    const SharedPtr<Object> b = objectById(second);
+    if (!b) {
+        refuseCall(QStringLiteral("Hook::objectCompare: invalid 2nd object id ") + QString::number(second));
+        return false;
+    }
+    const bool same = a->compare(b);
+    // A deleted object is null: it equals only another null one.
+    for (const auto &[id, object] : {std::pair(first, a), std::pair(second, b)}) {
+        if (!same && object->isNull())
+            refuseCall(QStringLiteral("Hook::objectCompare: the %1 with id %2 is null or deleted")
+                           .arg(object->className())
+                           .arg(id));
+    }
+    return same;
 }
+
+namespace {
+// A number from the runner's value: a number, or text that is one.
+template<typename T>
+bool numberOf(const QVariant &value, T *out)
+{
+    bool ok = false;
+    if constexpr (std::is_floating_point_v<T>)
+        *out = value.toDouble(&ok);
+    else
+        *out = T(value.toLongLong(&ok));
+    return ok;
+}
+} // namespace
 
 SharedPtr<Object> Hook::createPrimitive(const QString &typeName, const QVariant &value)
 {
     Inspector *inspector = Inspector::self();
-    if (typeName == QLatin1String("int"))
-        return inspector->createPrimitive(value.toInt());
-    if (typeName == QLatin1String("long"))
-        return inspector->createPrimitive(long(value.toInt()));
+    const QString prefix = QStringLiteral("Hook::createPrimitive: ");
     if (typeName == QLatin1String("bool"))
         return inspector->createPrimitive(value.toBool());
-    if (typeName == QLatin1String("char"))
-        return inspector->createPrimitive(value.toInt() & 0xff);
     if (typeName == QLatin1String("char*"))
         return inspector->createPrimitive(value.toString().toUtf8().constData());
-    if (typeName == QLatin1String("double"))
-        return inspector->createPrimitive(value.toDouble());
-    if (typeName == QLatin1String("int64"))
-        return inspector->createPrimitive(static_cast<long long>(value.toLongLong()));
     if (typeName == QLatin1String("[char*"))
         return inspector->createPrimitive(QList<QString>(value.toStringList()));
-    hookLogLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
-            + QStringLiteral("is not a primitive type"));
-    return SharedPtr<Object>();
+    const bool numeric = QStringList{QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("char"),
+                                     QStringLiteral("double"), QStringLiteral("int64")}
+                             .contains(typeName);
+    if (!numeric) {
+        // The runner's line stays the log's; the reason is its last error.
+        hookLogLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
+                    + QStringLiteral("is not a primitive type"));
+        const Class *cls = typeName.isEmpty() ? nullptr : inspector->type(typeName);
+        const bool isClass = cls && cls != inspector->type(Inspector::Undefined);
+        inspector->setError(prefix
+                            + (typeName.isEmpty() ? QStringLiteral("no type is named")
+                                   : isClass ? QStringLiteral("%1 is a class, no primitive type; construct it").arg(typeName)
+                                             : QStringLiteral("there is no primitive type %1").arg(typeName))
+                            + QStringLiteral(" (int, long, bool, char, char*, double, int64, [char*)"));
+        return SharedPtr<Object>();
+    }
+    qint64 integer = 0;
+    double real = 0;
+    if (!(typeName == QLatin1String("double") ? numberOf(value, &real) : numberOf(value, &integer))) {
+        refuseCall(prefix + QStringLiteral("%1 is no %2").arg(value.toString(), typeName));
+        return SharedPtr<Object>();
+    }
+    if (typeName == QLatin1String("int"))
+        return inspector->createPrimitive(int(integer));
+    if (typeName == QLatin1String("long"))
+        return inspector->createPrimitive(long(int(integer)));
+    if (typeName == QLatin1String("char"))
+        return inspector->createPrimitive(int(integer) & 0xff);
+    if (typeName == QLatin1String("double"))
+        return inspector->createPrimitive(real);
+    return inspector->createPrimitive(static_cast<long long>(integer));
 }
 
 SharedPtr<Object> Hook::createNull(const QString &className)
 {
     // A null object without a class could not travel.
-    const Class *cls = Inspector::self()->type(className);
-    return cls ? cls->createNull() : SharedPtr<Object>();
+    Inspector *inspector = Inspector::self();
+    const Class *cls = className.isEmpty() ? nullptr : inspector->type(className);
+    if (!cls || cls == inspector->type(Inspector::Undefined)) {
+        refuseCall(className.isEmpty() ? QStringLiteral("Hook::createNull: no class is named")
+                                       : QStringLiteral("Hook::createNull: there is no class %1").arg(className));
+        return SharedPtr<Object>();
+    }
+    return cls->createNull();
 }
 
 SharedPtr<Object> Hook::getVoidObject()

@@ -81,6 +81,9 @@ public:
             m_owner = origin->m_owner ? origin->m_owner : origin;
     }
 
+    // The object whose data this one views, or null.
+    const SharedPtr<Object> &owner() const { return m_owner; }
+
     // An object whose native data keeps the address of `kept`'s (a stream
     // over a device or a string) keeps it alive as long as it lives.
     void keep(const SharedPtr<Object> &kept)

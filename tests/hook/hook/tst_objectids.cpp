@@ -452,7 +452,8 @@ private Q_SLOTS:
                                          << "Hook::construct: invalid class id " + a;
         QTest::newRow("unknown primitive") << "createPrimitive" << ArgumentList{"Int", 1} << none
                                            << QByteArray("Hook::handleCall: F_CreatePrimitive: Intis not a primitive type");
-        QTest::newRow("unknown null class") << "createNull" << ArgumentList{"NoSuchClass"} << none << QByteArray();
+        QTest::newRow("unknown null class") << "createNull" << ArgumentList{"NoSuchClass"} << none
+                                            << QByteArray("Hook::createNull: there is no class NoSuchClass");
         QTest::newRow("invalid event") << "sendEvent" << ArgumentList{absent, 0} << none
                                        << QByteArray("Hook::sendEvent: invalid event");
         QTest::newRow("canConvertTo") << "canConvertTo" << ArgumentList{absent, 1, false, false} << QVariant(false)

@@ -2,8 +2,9 @@
 #define WEXEL_MARGINSCLASS_H
 
 // What the script classes "QMargins" and "QMarginsF" share, over the margins
-// type T and its number type V: one constructor, isNull, and the properties
-// bottom, left, right and top.
+// type T and its number type V: the constructors of no sides and of the four
+// (left, top, right, bottom, as Qt's), isNull, and the properties bottom,
+// left, right and top.
 
 #include "class.h"
 #include "constructor.h"
@@ -23,7 +24,7 @@ class MarginsClass : public Class
 public:
     explicit MarginsClass(const char *name) : Class(name, true)
     {
-        setNumConstructors(1);
+        setNumConstructors(2);
         setNumMethods(1);
         setNumProperties(4);
         setNumEnums(0);
@@ -39,6 +40,8 @@ public:
 
     Constructor *createConstructor(int index) const override
     {
+        if (index == 1)
+            return new Constructor(this, Signature(valueArg(), valueArg(), valueArg(), valueArg()), 1);
         return index == 0 ? new Constructor(this, Signature(), 0) : nullptr;
     }
 
@@ -92,11 +95,22 @@ public:
         return index == 0 && margins ? Inspector::self()->createPrimitive(margins->isNull()) : SharedPtr<Object>();
     }
 
-    SharedPtr<Object> construct(int index, const ObjectList &, const Constructor *) const override
+    SharedPtr<Object> construct(int index, const ObjectList &args, const Constructor *) const override
     {
-        if (index != 0)
+        V sides[4] = {};
+        if (index == 1) {
+            // Each side is a number of the class's own type, never read as another.
+            for (int i = 0; i < 4; ++i) {
+                const SharedPtr<Object> &a = i < int(args.size()) ? args.at(i) : SharedPtr<Object>();
+                if (!a || !a->data() || a->type() != valueArg().type())
+                    return SharedPtr<Object>();
+                sides[i] = *static_cast<const V *>(a->data());
+            }
+        } else if (index != 0) {
             return SharedPtr<Object>();
-        SharedPtr<Object> object = wrap(new T, ObjectAttribute::Value());
+        }
+        SharedPtr<Object> object = wrap(index == 1 ? new T(sides[0], sides[1], sides[2], sides[3]) : new T,
+                                         ObjectAttribute::Value());
         object->setAutoDelete(true);
         return object;
     }

@@ -1,6 +1,7 @@
 #include "qt4class.h"
 
 #include "argument.h"
+#include "bindingclass.h"
 #include "classregistrar.h"
 #include "inspector.h"
 #include "log.h"
@@ -492,6 +493,23 @@ bool Qt4Class::getMetaMethod(const MethodDecl &decl, SharedPtr<Object> object, Q
         return false;
     }
     return true;
+}
+
+bool Qt4Class::canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter) const
+{
+    if (BindingClass::withBase(this, target)) {
+        if (converter)
+            *converter = nullptr;
+        return true;
+    }
+    return Class::canConvertTo(target, fromPointer, toPointer, converter);
+}
+
+SharedPtr<Object> Qt4Class::convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const
+{
+    if (const BindingClass *binding = BindingClass::withBase(this, target))
+        return binding->asBase(object, target);
+    return Class::convertTo(object, target, toPointer);
 }
 
 void Qt4Class::deleteObjectData(void *data, const ObjectAttribute &attribute) const

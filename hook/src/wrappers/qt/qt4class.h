@@ -74,6 +74,10 @@ public:
 
     void initSuperClass() override {}
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
+    // An object passes as a class its nearest bound super class derives from
+    // off its first bases (an application's widget as a QPaintDevice).
+    bool canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter = nullptr) const override;
+    SharedPtr<Object> convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const override;
     Constructor *createConstructor(int index) const override;
     Method *createMethod(int index) const override;
     Property *createProperty(int index) const override;

@@ -39,6 +39,8 @@
 #include <QWizard>
 #include <QtTest/QtTest>
 
+#include <functional>
+
 using namespace Wexel;
 using Wexel::Binding::TypeSpec;
 
@@ -162,6 +164,7 @@ private slots:
     void keptArgumentsOutliveTheirScriptObject();
     void cyclesAreRefused_data();
     void cyclesAreRefused();
+    void basesAreTheParsedOnes();
 };
 
 void tst_QtBindings::registration_data()
@@ -296,8 +299,6 @@ void tst_QtBindings::calls_data()
     QTest::newRow("widget member") << windowObject << "windowTitle" << ObjectList() << "Bound" << true;
     QTest::newRow("list result") << owned("QList<QString>", QList<QString>{"x", "y"}) << "at"
                                  << ObjectList{integer(1)} << "y" << true;
-    QTest::newRow("list outside") << owned("QList<QString>", QList<QString>{"x"}) << "at"
-                                  << ObjectList{integer(5)} << "" << true;
     QTest::newRow("static member") << owned("QCursor", QCursor()) << "pos" << ObjectList() << "QPoint" << true;
 }
 
@@ -684,7 +685,15 @@ void tst_QtBindings::listTemplate()
     QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
     QCOMPARE(describe(call(list, "at", ObjectList{integer(1)})), QStringLiteral("#0000ff"));
     QCOMPARE(describe(call(list, "indexOf", ObjectList{owned("QColor", QColor(Qt::blue))})), QStringLiteral("1"));
-    QVERIFY(call(list, "removeAt", ObjectList{integer(7)}));
+    // A position outside the list is refused with its reason.
+    QVERIFY(!call(list, "removeAt", ObjectList{integer(7)}));
+    QCOMPARE(inspector()->lastError(), QStringLiteral("Argument 1 of QList::removeAt is 7; the list has 2 elements"));
+    QVERIFY(!call(list, "at", ObjectList{integer(2)}));
+    QCOMPARE(inspector()->lastError(), QStringLiteral("Argument 1 of QList::at is 2; the list has 2 elements"));
+    QVERIFY(!call(list, "at", ObjectList{integer(-1)}));
+    QVERIFY(!call(list, "insert", ObjectList{integer(3), owned("QColor", QColor(Qt::green))}));
+    QVERIFY(call(list, "insert", ObjectList{integer(2), owned("QColor", QColor(Qt::green))}));
+    QVERIFY(call(list, "removeAt", ObjectList{integer(2)}));
     QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
     // A copy compares by value.
     SharedPtr<Object> copy = colors->construct(ObjectList{list});
@@ -695,6 +704,8 @@ void tst_QtBindings::listTemplate()
     SharedPtr<Object> names = strings->construct(ObjectList());
     QVERIFY(call(names, "append", ObjectList{text("one")}));
     QCOMPARE(describe(call(names, "at", ObjectList{integer(0)})), QStringLiteral("one"));
+    QVERIFY(!call(names, "at", ObjectList{integer(5)}));
+    QCOMPARE(inspector()->lastError(), QStringLiteral("Argument 1 of QList::at is 5; the list has 1 element"));
 }
 
 void tst_QtBindings::globalFunctions()
@@ -797,6 +808,73 @@ void tst_QtBindings::cyclesAreRefused()
     QVERIFY(!call(childFirst ? b : a, qPrintable(member), ObjectList{childFirst ? a : b}));
     QVERIFY2(inspector()->lastError().contains(QLatin1String("the object itself")),
              qPrintable(inspector()->lastError()));
+}
+
+// The class table holds every base the generator parsed: the first as the
+// super class, every other class the class derives from off its first
+// bases as a base with its cast.
+void tst_QtBindings::basesAreTheParsedOnes()
+{
+    QFile report(QStringLiteral(TAVLO_BASES_REPORT));
+    QVERIFY2(report.open(QIODevice::ReadOnly), qPrintable(report.fileName()));
+    QHash<QString, QStringList> parsed;
+    QStringList order;
+    int withSecond = -1;
+    while (!report.atEnd()) {
+        const QString line = QString::fromUtf8(report.readLine()).trimmed();
+        const QRegularExpressionMatch count =
+            QRegularExpression(QStringLiteral("^# (\\d+) classes derive")).match(line);
+        if (count.hasMatch())
+            withSecond = count.captured(1).toInt();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList fields = line.split(QLatin1Char('\t'));
+        const QString cls = fields.takeFirst();
+        parsed.insert(cls, fields);
+        order.append(cls);
+    }
+    const std::function<void(const QString &, QStringList *)> ancestors = [&](const QString &cls, QStringList *out) {
+        for (const QString &b : parsed.value(cls)) {
+            if (!out->contains(b)) {
+                out->append(b);
+                ancestors(b, out);
+            }
+        }
+    };
+    int seen = 0;
+    int checked = 0;
+    for (const QString &cls : order) {
+        const auto *binding = dynamic_cast<const BindingClass *>(type(cls.toLatin1().constData()));
+        if (!binding)
+            continue;
+        ++checked;
+        const Binding::Tables &t = binding->tables();
+        const QStringList bases = parsed.value(cls);
+        if (!bases.isEmpty() && (parsed.contains(bases.first()) || bases.first().startsWith(QLatin1String("QList<"))))
+            QCOMPARE(QString::fromLatin1(t.superName), bases.first());
+        QStringList chain;
+        for (QString c = bases.value(0); !c.isEmpty() && !chain.contains(c); c = parsed.value(c).value(0))
+            chain.append(c);
+        QStringList all;
+        ancestors(cls, &all);
+        QStringList expected;
+        for (const QString &a : all) {
+            if (!chain.contains(a) && parsed.contains(a))
+                expected.append(a);
+        }
+        QStringList table;
+        for (int i = 0; i < t.numBases; ++i)
+            table.append(QString::fromLatin1(t.bases[i].name));
+        QCOMPARE(table, expected);
+        seen += !expected.isEmpty();
+    }
+    QVERIFY2(checked > 500, "the generated classes are registered");
+    QCOMPARE(seen, withSecond);
+    // The cast adjusts the address: a widget's paint device is not at the widget's.
+    QWidget widget;
+    const auto *widgetClass = static_cast<const BindingClass *>(type("QWidget"));
+    QCOMPARE(widgetClass->tables().bases[0].cast(static_cast<QObject *>(&widget)),
+             static_cast<void *>(static_cast<QPaintDevice *>(&widget)));
 }
 
 QTEST_MAIN(tst_QtBindings)

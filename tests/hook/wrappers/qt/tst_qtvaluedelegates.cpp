@@ -767,7 +767,9 @@ void tst_QtValueDelegates::margins()
     QFETCH(QVariant, tiny);
     const Class *cls = inspector()->type(name);
     QVERIFY(cls);
-    QCOMPARE(cls->numConstructors(), 1);
+    // Of no sides and of the four, as Qt's.
+    QCOMPARE(cls->numConstructors(), 2);
+    QCOMPARE(cls->constructor(1)->signature().size(), 4);
     QCOMPARE(cls->numMethods(), 1);
     QStringList names;
     for (int i = 0; i < cls->numProperties(); ++i) {
@@ -790,6 +792,14 @@ void tst_QtValueDelegates::margins()
     QVERIFY(!cls->setProperty(3, m, text("2"), nullptr));
     QVERIFY(!cls->setProperty(4, m, number(1), nullptr));
     QVERIFY(!cls->getProperty(4, m, nullptr));
+    // The four sides in Qt's order: left, top, right, bottom; each a number
+    // of the class's own type.
+    const SharedPtr<Object> sides =
+        cls->constructor(1)->construct(ObjectList{number(1), number(2), number(3), number(4)});
+    QVERIFY(sides && sides->isAutoDelete());
+    QCOMPARE(cls->property(QStringLiteral("right"))->get(sides)->toDouble(), 3.0);
+    QCOMPARE(cls->property(QStringLiteral("bottom"))->get(sides)->toDouble(), 4.0);
+    QVERIFY(!cls->constructor(1)->construct(ObjectList{number(1), number(2), number(3), text("4")}));
     if (tiny.isValid()) {
         SharedPtr<Object> fuzzy = cls->constructor(0)->construct(ObjectList());
         for (int i = 0; i < 4; ++i)

@@ -177,6 +177,24 @@ bool openEnum(const char *name)
     return false;
 }
 
+// Whether value is one of the enum's values; true for an enum that takes
+// any int (a mask) or whose values are not known. The Qt namespace's
+// meta-object tells its enums from its flags, which its script namespace
+// reads alike.
+bool enumHas(const Enum *e, const char *enumName, int value)
+{
+    const int qt = std::strncmp(enumName, "Qt::", 4) == 0 ? Qt::staticMetaObject.indexOfEnumerator(enumName + 4) : -1;
+    if (qt >= 0) {
+        const QMetaEnum meta = Qt::staticMetaObject.enumerator(qt);
+        return meta.isFlag() || meta.valueToKey(value) != nullptr;
+    }
+    if (!e || e->isMask() || e->count() == 0)
+        return true;
+    bool ok = false;
+    e->valueToKey(value, &ok);
+    return ok;
+}
+
 // A plain enum argument is one of its enum's values: Qt indexes its tables
 // by some (QPalette's colour group). A mask enum and an open one take any int.
 bool enumsDeclared(const char *owner, const char *member, const TypeSpec *specs, const Signature &signature,
@@ -186,15 +204,11 @@ bool enumsDeclared(const char *owner, const char *member, const TypeSpec *specs,
     int k = 0;
     for (auto it = signature.begin(); it != signature.end() && k < int(args.size()); ++it, ++k) {
         const TypeSpec &spec = specs[k + 1];
-        const Enum *e = it->enumerator();
         const SharedPtr<Object> &a = args.at(k);
-        if (!spec.enumName || spec.isFlags || !e || e->isMask() || e->count() == 0 || openEnum(spec.enumName)
-            || !a || a->type() != integer || !a->data())
+        if (!spec.enumName || spec.isFlags || openEnum(spec.enumName) || !a || a->type() != integer || !a->data())
             continue;
         const int value = *static_cast<const int *>(a->data());
-        bool ok = false;
-        e->valueToKey(value, &ok);
-        if (ok)
+        if (enumHas(it->enumerator(), spec.enumName, value))
             continue;
         Inspector::self()->setError(QStringLiteral("Argument %1 of %2::%3 is %4, which is no value of %5")
                                         .arg(k + 1)
@@ -264,7 +278,12 @@ void adopted(int argument, const ObjectList &args)
 {
     if (argument <= 0 || argument > int(args.size()))
         return;
-    adoptedObject(args.at(argument - 1));
+    const SharedPtr<Object> &a = args.at(argument - 1);
+    adoptedObject(a);
+    // A view (a widget passed as its QLayoutItem) hands over the object it
+    // views as well.
+    if (a && a->owner())
+        adoptedObject(a->owner());
 }
 
 // The script owns `object` again (a take* result, a remove* argument): its
@@ -719,6 +738,63 @@ bool BindingClass::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
     return d->tables.equal(a->data(), b->data());
 }
 
+namespace {
+// The row of the base that is target or derives from it, and its class.
+const BaseRow *baseRowFor(const Tables &tables, const Class *target, const Class **cls)
+{
+    for (int i = 0; target && i < tables.numBases; ++i) {
+        const Class *base = knownClass(QString::fromLatin1(tables.bases[i].name));
+        if (base && (base == target || base->isSubClassOf(target))) {
+            *cls = base;
+            return &tables.bases[i];
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+const BindingClass *BindingClass::withBase(const Class *cls, const Class *target)
+{
+    for (const Class *c = cls; c; c = c->super()) {
+        const auto *binding = dynamic_cast<const BindingClass *>(c);
+        const Class *base = nullptr;
+        if (binding && baseRowFor(binding->d->tables, target, &base))
+            return binding;
+    }
+    return nullptr;
+}
+
+SharedPtr<Object> BindingClass::asBase(SharedPtr<Object> object, const Class *target) const
+{
+    const Class *base = nullptr;
+    const BaseRow *row = baseRowFor(d->tables, target, &base);
+    if (!row)
+        return SharedPtr<Object>();
+    if (!object || !object->data())
+        return base->createNull();
+    SharedPtr<Object> view = base->wrap(row->cast(object->data()), ObjectAttribute::Pointer());
+    if (view)
+        view->keepAlive(object);
+    return view;
+}
+
+bool BindingClass::canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter) const
+{
+    if (withBase(this, target)) {
+        if (converter)
+            *converter = nullptr;
+        return true;
+    }
+    return Class::canConvertTo(target, fromPointer, toPointer, converter);
+}
+
+SharedPtr<Object> BindingClass::convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const
+{
+    if (const BindingClass *binding = withBase(this, target))
+        return binding->asBase(object, target);
+    return Class::convertTo(object, target, toPointer);
+}
+
 BindingPropertyDelegate::BindingPropertyDelegate(const char *className, const PropertyRow *rows, int count)
     : StaticPropertyDelegate(QString::fromLatin1(className)),
       m_declarations(new PropertyDeclaration *[size_t(count)]), m_count(count)
@@ -749,6 +825,29 @@ void *Binding::refuse(const char *message)
 {
     pendingRefusal = message;
     return nullptr;
+}
+
+bool Binding::withinExtent(qint64 value, qint64 extent, bool strict, const char *member, int argument,
+                           const char *noun, const char *elements)
+{
+    if (value >= 0 && (strict ? value < extent : value <= extent))
+        return true;
+    // The refusal outlives the thunk until the call reads it. One element
+    // is said without the plural's s.
+    QLatin1String what(elements);
+    if (extent == 1 && what.endsWith(QLatin1Char('s')))
+        what.chop(1);
+    thread_local QByteArray message;
+    message = QStringLiteral("Argument %1 of %2 is %3; the %4 has %5 %6")
+                  .arg(argument)
+                  .arg(QLatin1String(member))
+                  .arg(value)
+                  .arg(QLatin1String(noun))
+                  .arg(qMax<qint64>(extent, 0))
+                  .arg(what)
+                  .toUtf8();
+    refuse(message.constData());
+    return false;
 }
 
 void Binding::nativeMade(const void *object)

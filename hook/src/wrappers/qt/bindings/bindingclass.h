@@ -99,6 +99,15 @@ struct PropertyRow
     const char *setter;
 };
 
+// A class the class derives from off its chain of first bases (QWidget's
+// QPaintDevice): cast gives the address an object of that class holds from
+// the one an object of this class holds.
+struct BaseRow
+{
+    const char *name;
+    void *(*cast)(void *data);
+};
+
 struct Tables
 {
     // The script class to inherit from; a QObject class walks its Qt super
@@ -119,12 +128,20 @@ struct Tables
     int numFields = 0;
     void (*destroy)(void *data, bool array) = nullptr;
     bool (*equal)(const void *a, const void *b) = nullptr;
+    const BaseRow *bases = nullptr;
+    int numBases = 0;
 };
 
 // A thunk's refusal of a call its object or arguments cannot take (an
 // invalid value, a length past the text): the call gives no object and the
 // message becomes the runner's last error. Returns the thunk's null result.
 void *refuse(const char *message);
+
+// The position rule's check: true when value lies in 0 ... extent - 1 (or
+// 0 ... extent unless strict); else the call is refused with "Argument 1 of
+// QPolygon::point is 7; the polygon has 5 points".
+bool withinExtent(qint64 value, qint64 extent, bool strict, const char *member, int argument, const char *noun,
+                  const char *elements);
 
 // A native object of a class with a virtual destructor that a script makes
 // is of a subclass whose constructor calls nativeMade and whose destructor
@@ -183,6 +200,17 @@ public:
     bool setProperty(int index, void *data, void *value) const override;
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
     bool compare(SharedPtr<Object> a, SharedPtr<Object> b) const override;
+    // An object passes as any class it derives from off its first bases,
+    // as a view of the adjusted address that keeps the object alive; the
+    // cast to a base comes before any delegate's conversion.
+    bool canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter = nullptr) const override;
+    SharedPtr<Object> convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const override;
+    // The nearest binding class at or above cls whose table has a base that
+    // is target or derives from it (an application's widget class as a
+    // QPaintDevice through QWidget's table), or null.
+    static const BindingClass *withBase(const Class *cls, const Class *target);
+    // The object, of this class or a subclass, as that base.
+    SharedPtr<Object> asBase(SharedPtr<Object> object, const Class *target) const;
 
     const Binding::Tables &tables() const;
 

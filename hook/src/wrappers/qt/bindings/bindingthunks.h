@@ -307,6 +307,16 @@ Self *self(void *p)
         return static_cast<Self *>(p);
 }
 
+// The address an object of class T holds: a QObject's as a QObject.
+template<typename T>
+void *holder(T *p)
+{
+    if constexpr (std::is_base_of_v<QObject, T>)
+        return static_cast<QObject *>(p);
+    else
+        return p;
+}
+
 template<typename Self, auto F, bool Member, typename R, typename... A>
 struct Invoker
 {

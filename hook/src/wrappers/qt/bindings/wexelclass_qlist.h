@@ -64,20 +64,26 @@ private:
     }
     static bool isEmpty(List *l) { return l->isEmpty(); }
     static void clear(List *l) { l->clear(); }
-    static T checkedAt(List *l, int i) { return l->value(i); }
+    // A position outside the list is refused with its reason, as the
+    // generated members' positions are.
+    static bool within(List *l, int i, bool strict, const char *member)
+    {
+        return Binding::withinExtent(i, l->size(), strict, member, 1, "list", "elements");
+    }
+    static T checkedAt(List *l, int i) { return within(l, i, true, "QList::at") ? l->at(i) : T(); }
     static void checkedInsert(List *l, int i, const T &v)
     {
-        if (i >= 0 && i <= l->size())
+        if (within(l, i, false, "QList::insert"))
             l->insert(i, v);
     }
     static void checkedReplace(List *l, int i, const T &v)
     {
-        if (i >= 0 && i < l->size())
+        if (within(l, i, true, "QList::replace"))
             l->replace(i, v);
     }
     static void checkedRemoveAt(List *l, int i)
     {
-        if (i >= 0 && i < l->size())
+        if (within(l, i, true, "QList::removeAt"))
             l->removeAt(i);
     }
 };

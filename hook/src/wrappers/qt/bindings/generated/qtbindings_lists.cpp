@@ -73,5 +73,7 @@ void wexelinit_qlist()
     new WexelClass_QList<QTableWidgetItem *>("QList<QTableWidgetItem*>");
     new WexelClass_QList<QTableWidgetSelectionRange>("QList<QTableWidgetSelectionRange>");
     new WexelClass_QList<QTreeWidgetItem *>("QList<QTreeWidgetItem*>");
+    new WexelClass_QList<QItemSelectionRange>("QList<QItemSelectionRange>");
+    new WexelClass_QList<QXmlStreamAttribute>("QList<QXmlStreamAttribute>");
 }
 } // namespace Wexel

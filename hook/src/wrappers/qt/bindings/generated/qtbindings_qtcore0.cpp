@@ -3664,24 +3664,23 @@ void *w_QMetaType_7(void *o, void **a) { (void)o; (void)a; return give(self<QMet
 void *w_QMetaType_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->flags()); }
 void *w_QMetaType_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->metaObject()); }
 void *w_QMetaType_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->name()); }
-void *w_QMetaType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->create()); }
-void *w_QMetaType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isEqualityComparable()); }
-void *w_QMetaType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isOrdered()); }
-void *w_QMetaType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDataStreamOperators()); }
-void *w_QMetaType_15(void *o, void **a) { (void)o; (void)a; return give(QMetaType::fromName(native<QByteArrayView>(a[0]))); }
-void *w_QMetaType_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDebugStreamOperator()); }
-void *w_QMetaType_17(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canConvert(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_18(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canView(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
-void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
-void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
-void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(native<int>(a[0])); }
-void *w_QMetaType_25(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(); }
+void *w_QMetaType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isEqualityComparable()); }
+void *w_QMetaType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isOrdered()); }
+void *w_QMetaType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDataStreamOperators()); }
+void *w_QMetaType_14(void *o, void **a) { (void)o; (void)a; return give(QMetaType::fromName(native<QByteArrayView>(a[0]))); }
+void *w_QMetaType_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDebugStreamOperator()); }
+void *w_QMetaType_16(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canConvert(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_17(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canView(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_18(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
+void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
+void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
+void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(native<int>(a[0])); }
+void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(); }
 const ConstructorRow QMetaType_c[] = {
-    {&w_QMetaType_24, &describe<void, int>, 1},
-    {&w_QMetaType_25, &describe<void>, 0},
+    {&w_QMetaType_23, &describe<void, int>, 1},
+    {&w_QMetaType_24, &describe<void>, 0},
 };
 const MethodRow QMetaType_m[] = {
     {"registerNormalizedTypedef", &w_QMetaType_0, &describe<void, const QByteArray &, QMetaType>, 2, true},
@@ -3695,19 +3694,18 @@ const MethodRow QMetaType_m[] = {
     {"flags", &w_QMetaType_8, &describe<QFlags<QMetaType::TypeFlag>>, 0, false},
     {"metaObject", &w_QMetaType_9, &describe<const QMetaObject *>, 0, false},
     {"name", &w_QMetaType_10, &describe<const char *>, 0, false},
-    {"create", &w_QMetaType_11, &describe<void *>, 0, false},
-    {"isEqualityComparable", &w_QMetaType_12, &describe<bool>, 0, false},
-    {"isOrdered", &w_QMetaType_13, &describe<bool>, 0, false},
-    {"hasRegisteredDataStreamOperators", &w_QMetaType_14, &describe<bool>, 0, false},
-    {"fromName", &w_QMetaType_15, &describe<QMetaType, QByteArrayView>, 1, true},
-    {"hasRegisteredDebugStreamOperator", &w_QMetaType_16, &describe<bool>, 0, false},
-    {"canConvert", &w_QMetaType_17, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"canView", &w_QMetaType_18, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"hasRegisteredConverterFunction", &w_QMetaType_19, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"hasRegisteredMutableViewFunction", &w_QMetaType_20, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"unregisterConverterFunction", &w_QMetaType_21, &describe<void, QMetaType, QMetaType>, 2, true},
-    {"unregisterMutableViewFunction", &w_QMetaType_22, &describe<void, QMetaType, QMetaType>, 2, true},
-    {"unregisterMetaType", &w_QMetaType_23, &describe<void, QMetaType>, 1, true},
+    {"isEqualityComparable", &w_QMetaType_11, &describe<bool>, 0, false},
+    {"isOrdered", &w_QMetaType_12, &describe<bool>, 0, false},
+    {"hasRegisteredDataStreamOperators", &w_QMetaType_13, &describe<bool>, 0, false},
+    {"fromName", &w_QMetaType_14, &describe<QMetaType, QByteArrayView>, 1, true},
+    {"hasRegisteredDebugStreamOperator", &w_QMetaType_15, &describe<bool>, 0, false},
+    {"canConvert", &w_QMetaType_16, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"canView", &w_QMetaType_17, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"hasRegisteredConverterFunction", &w_QMetaType_18, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"hasRegisteredMutableViewFunction", &w_QMetaType_19, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"unregisterConverterFunction", &w_QMetaType_20, &describe<void, QMetaType, QMetaType>, 2, true},
+    {"unregisterMutableViewFunction", &w_QMetaType_21, &describe<void, QMetaType, QMetaType>, 2, true},
+    {"unregisterMetaType", &w_QMetaType_22, &describe<void, QMetaType>, 1, true},
 };
 const Enum::Item QMetaType_e0[] = {
     {"Bool", int(QMetaType::Bool)},

@@ -2146,16 +2146,16 @@ void *w_QBitArray_6(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->r
 void *w_QBitArray_7(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->detach(); return nullptr; }
 void *w_QBitArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isDetached()); }
 void *w_QBitArray_9(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clear(); return nullptr; }
-void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::testBit: the index is not within the array"); return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
-void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::setBit: the index is not within the array"); self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::setBit: the index is not within the array"); self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::clearBit: the index is not within the array"); self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::toggleBit: the index is not within the array"); return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
-void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::at: the index is not within the array"); return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
+void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::testBit", 1, "bit array", "bits"))) return nullptr; return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
+void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::setBit", 1, "bit array", "bits"))) return nullptr; self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::setBit", 1, "bit array", "bits"))) return nullptr; self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::clearBit", 1, "bit array", "bits"))) return nullptr; self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::toggleBit", 1, "bit array", "bits"))) return nullptr; return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
+void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::at", 1, "bit array", "bits"))) return nullptr; return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
 void *w_QBitArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]))); }
 void *w_QBitArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]))); }
 void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1])>=0&&native<long long>(a[1])<=native<long long>(a[2])&&native<long long>(a[2])<=self<QBitArray>(o)->size())) return refuse("QBitArray::fill: the range is not within the array"); self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
-void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QBitArray>(o)->size()), true, "QBitArray::truncate", 1, "bit array", "bits"))) return nullptr; self<QBitArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->bits()); }
 void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBitArray::fromBits: len is longer than the text given"); return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QBitArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]))); }
@@ -2327,10 +2327,16 @@ const MethodRow QIODevice_m[] = {
     {"aboutToClose", &w_QIODevice_48, &describe<void>, 0, false},
     {"readChannelFinished", &w_QIODevice_49, &describe<void>, 0, false},
 };
+void *b_QIODevice_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QIODevice>(p))); }
+const BaseRow QIODevice_b[] = {
+    {"QIODeviceBase", &b_QIODevice_0},
+};
 Tables QIODevice_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QIODevice_b;
+    t.numBases = 1;
     t.metaObject = &QIODevice::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2397,10 +2403,16 @@ const MethodRow QBuffer_m[] = {
     {"atEnd", &w_QBuffer_14, &describe<bool>, 0, false},
     {"canReadLine", &w_QBuffer_15, &describe<bool>, 0, false},
 };
+void *b_QBuffer_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QBuffer>(p))); }
+const BaseRow QBuffer_b[] = {
+    {"QIODeviceBase", &b_QBuffer_0},
+};
 Tables QBuffer_tables()
 {
     Tables t;
     t.superName = "QIODevice";
+    t.bases = QBuffer_b;
+    t.numBases = 1;
     t.metaObject = &QBuffer::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;

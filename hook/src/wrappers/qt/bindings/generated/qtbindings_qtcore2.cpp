@@ -16,7 +16,7 @@ void *w_QCborArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QCb
 void *w_QCborArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->size()); }
 void *w_QCborArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->isEmpty()); }
 void *w_QCborArray_4(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->clear(); return nullptr; }
-void *w_QCborArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->at(native<long long>(a[0]))); }
+void *w_QCborArray_5(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QCborArray>(o)->size()), true, "QCborArray::at", 1, "array", "elements"))) return nullptr; return give(self<QCborArray>(o)->at(native<long long>(a[0]))); }
 void *w_QCborArray_6(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::first: the array is empty"); return give(self<QCborArray>(o)->first()); }
 void *w_QCborArray_7(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::last: the array is empty"); return give(self<QCborArray>(o)->last()); }
 void *w_QCborArray_8(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::first: the array is empty"); return give(self<QCborArray>(o)->first()); }
@@ -29,8 +29,8 @@ void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)
 void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
 void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::ConstIterator>(a[0]))); }
 void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::Iterator>(a[0]))); }
-void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
-void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
+void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QCborArray>(o)->size()), true, "QCborArray::removeAt", 1, "array", "elements"))) return nullptr; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
+void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QCborArray>(o)->size()), true, "QCborArray::takeAt", 1, "array", "elements"))) return nullptr; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
 void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::removeFirst: the array is empty"); self<QCborArray>(o)->removeFirst(); return nullptr; }
 void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::removeLast: the array is empty"); self<QCborArray>(o)->removeLast(); return nullptr; }
 void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::takeFirst: the array is empty"); return give(self<QCborArray>(o)->takeFirst()); }
@@ -1220,10 +1220,16 @@ const EnumRow QFileDevice_en[] = {
     {"FileHandleFlag", nullptr, QFileDevice_e3, false},
     {"MemoryMapFlag", nullptr, QFileDevice_e4, false},
 };
+void *b_QFileDevice_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QFileDevice>(p))); }
+const BaseRow QFileDevice_b[] = {
+    {"QIODeviceBase", &b_QFileDevice_0},
+};
 Tables QFileDevice_tables()
 {
     Tables t;
     t.superName = "QIODevice";
+    t.bases = QFileDevice_b;
+    t.numBases = 1;
     t.metaObject = &QFileDevice::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1330,10 +1336,16 @@ const MethodRow QFile_m[] = {
     {"setPermissions", &w_QFile_34, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
     {"setPermissions", &w_QFile_35, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
 };
+void *b_QFile_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QFile>(p))); }
+const BaseRow QFile_b[] = {
+    {"QIODeviceBase", &b_QFile_0},
+};
 Tables QFile_tables()
 {
     Tables t;
     t.superName = "QFileDevice";
+    t.bases = QFile_b;
+    t.numBases = 1;
     t.metaObject = &QFile::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2775,6 +2787,7 @@ const MethodRow QItemSelection_m[] = {
 Tables QItemSelection_tables()
 {
     Tables t;
+    t.superName = "QList<QItemSelectionRange>";
     t.destroy = &destroy<QItemSelection>;
     t.constructors = QItemSelection_c;
     t.numConstructors = int(std::size(QItemSelection_c));
@@ -3036,17 +3049,17 @@ void *w_QJsonArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QJs
 void *w_QJsonArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->size()); }
 void *w_QJsonArray_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->count()); }
 void *w_QJsonArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->isEmpty()); }
-void *w_QJsonArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->at(native<long long>(a[0]))); }
+void *w_QJsonArray_6(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QJsonArray>(o)->size()), true, "QJsonArray::at", 1, "array", "elements"))) return nullptr; return give(self<QJsonArray>(o)->at(native<long long>(a[0]))); }
 void *w_QJsonArray_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->first()); }
 void *w_QJsonArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->last()); }
 void *w_QJsonArray_9(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->prepend(native<const QJsonValue &>(a[0])); return nullptr; }
 void *w_QJsonArray_10(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->append(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_11(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
-void *w_QJsonArray_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->takeAt(native<long long>(a[0]))); }
+void *w_QJsonArray_11(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QJsonArray>(o)->size()), true, "QJsonArray::removeAt", 1, "array", "elements"))) return nullptr; self<QJsonArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
+void *w_QJsonArray_12(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QJsonArray>(o)->size()), true, "QJsonArray::takeAt", 1, "array", "elements"))) return nullptr; return give(self<QJsonArray>(o)->takeAt(native<long long>(a[0]))); }
 void *w_QJsonArray_13(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeFirst(); return nullptr; }
 void *w_QJsonArray_14(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeLast(); return nullptr; }
-void *w_QJsonArray_15(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->insert(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
-void *w_QJsonArray_16(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->replace(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
+void *w_QJsonArray_15(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QJsonArray>(o)->size()), false, "QJsonArray::insert", 1, "array", "elements"))) return nullptr; self<QJsonArray>(o)->insert(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
+void *w_QJsonArray_16(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<long long>(a[0])), qint64(self<QJsonArray>(o)->size()), true, "QJsonArray::replace", 1, "array", "elements"))) return nullptr; self<QJsonArray>(o)->replace(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
 void *w_QJsonArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->contains(native<const QJsonValue &>(a[0]))); }
 void *w_QJsonArray_18(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->swap(native<QJsonArray &>(a[0])); return nullptr; }
 void *w_QJsonArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }

@@ -882,10 +882,16 @@ const EnumRow QProcess_en[] = {
     {"InputChannelMode", nullptr, nullptr, false},
     {"ExitStatus", nullptr, nullptr, false},
 };
+void *b_QProcess_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QProcess>(p))); }
+const BaseRow QProcess_b[] = {
+    {"QIODeviceBase", &b_QProcess_0},
+};
 Tables QProcess_tables()
 {
     Tables t;
     t.superName = "QIODevice";
+    t.bases = QProcess_b;
+    t.numBases = 1;
     t.metaObject = &QProcess::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2090,10 +2096,16 @@ const MethodRow QSaveFile_m[] = {
     {"setDirectWriteFallback", &w_QSaveFile_8, &describe<void, bool>, 1, false},
     {"directWriteFallback", &w_QSaveFile_9, &describe<bool>, 0, false},
 };
+void *b_QSaveFile_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QSaveFile>(p))); }
+const BaseRow QSaveFile_b[] = {
+    {"QIODeviceBase", &b_QSaveFile_0},
+};
 Tables QSaveFile_tables()
 {
     Tables t;
     t.superName = "QFileDevice";
+    t.bases = QSaveFile_b;
+    t.numBases = 1;
     t.metaObject = &QSaveFile::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3356,10 +3368,16 @@ const MethodRow QTemporaryFile_m[] = {
     {"createNativeFile", &w_QTemporaryFile_10, &describe<QTemporaryFile *, const QString &>, 1, true},
     {"createNativeFile", &w_QTemporaryFile_11, &describe<QTemporaryFile *, QFile &>, 1, true},
 };
+void *b_QTemporaryFile_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QTemporaryFile>(p))); }
+const BaseRow QTemporaryFile_b[] = {
+    {"QIODeviceBase", &b_QTemporaryFile_0},
+};
 Tables QTemporaryFile_tables()
 {
     Tables t;
     t.superName = "QFile";
+    t.bases = QTemporaryFile_b;
+    t.numBases = 1;
     t.metaObject = &QTemporaryFile::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4186,6 +4204,7 @@ const MethodRow QXmlStreamAttributes_m[] = {
 Tables QXmlStreamAttributes_tables()
 {
     Tables t;
+    t.superName = "QList<QXmlStreamAttribute>";
     t.destroy = &destroy<QXmlStreamAttributes>;
     t.constructors = QXmlStreamAttributes_c;
     t.numConstructors = int(std::size(QXmlStreamAttributes_c));

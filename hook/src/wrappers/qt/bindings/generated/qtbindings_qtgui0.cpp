@@ -592,9 +592,9 @@ void *w_QPolygon_2(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->tra
 void *w_QPolygon_3(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QPolygon_4(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->translated(native<const QPoint &>(a[0]))); }
 void *w_QPolygon_5(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->boundingRect()); }
-void *w_QPolygon_6(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->point(native<int>(a[0]))); }
-void *w_QPolygon_7(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPolygon_8(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QPolygon_6(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPolygon>(o)->size()), true, "QPolygon::point", 1, "polygon", "points"))) return nullptr; return give(self<QPolygon>(o)->point(native<int>(a[0]))); }
+void *w_QPolygon_7(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPolygon>(o)->size()), true, "QPolygon::setPoint", 1, "polygon", "points"))) return nullptr; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPolygon_8(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPolygon>(o)->size()), true, "QPolygon::setPoint", 1, "polygon", "points"))) return nullptr; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
 void *w_QPolygon_9(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
 void *w_QPolygon_10(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
 void *w_QPolygon_11(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2])); return nullptr; }
@@ -641,6 +641,7 @@ const MethodRow QPolygon_m[] = {
 Tables QPolygon_tables()
 {
     Tables t;
+    t.superName = "QList<QPoint>";
     t.destroy = &destroy<QPolygon>;
     t.constructors = QPolygon_c;
     t.numConstructors = int(std::size(QPolygon_c));
@@ -696,6 +697,7 @@ const MethodRow QPolygonF_m[] = {
 Tables QPolygonF_tables()
 {
     Tables t;
+    t.superName = "QList<QPointF>";
     t.destroy = &destroy<QPolygonF>;
     t.constructors = QPolygonF_c;
     t.numConstructors = int(std::size(QPolygonF_c));
@@ -979,7 +981,7 @@ void *w_QImage_25(void *o, void **a) { (void)o; (void)a; return give(self<QImage
 void *w_QImage_26(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->depth()); }
 void *w_QImage_27(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorCount()); }
 void *w_QImage_28(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bitPlaneCount()); }
-void *w_QImage_29(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->color(native<int>(a[0]))); }
+void *w_QImage_29(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QImage>(o)->colorCount()), true, "QImage::color", 1, "image", "colours"))) return nullptr; return give(self<QImage>(o)->color(native<int>(a[0]))); }
 void *w_QImage_30(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColor(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
 void *w_QImage_31(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
 void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }

@@ -2818,23 +2818,23 @@ public:
 };
 void *w_QAccessibleTableInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->caption()); }
 void *w_QAccessibleTableInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->summary()); }
-void *w_QAccessibleTableInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAccessibleTableInterface_2(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[1])), qint64(self<QAccessibleTableInterface>(o)->columnCount()), true, "QAccessibleTableInterface::cellAt", 2, "table", "columns"))) return nullptr; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->rowCount()), true, "QAccessibleTableInterface::cellAt", 1, "table", "rows"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QAccessibleTableInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedCellCount()); }
 void *w_QAccessibleTableInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedCells()); }
-void *w_QAccessibleTableInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->columnDescription(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->rowDescription(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_5(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->columnCount()), true, "QAccessibleTableInterface::columnDescription", 1, "table", "columns"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->columnDescription(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_6(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->rowCount()), true, "QAccessibleTableInterface::rowDescription", 1, "table", "rows"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->rowDescription(native<int>(a[0]))); }
 void *w_QAccessibleTableInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedColumnCount()); }
 void *w_QAccessibleTableInterface_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedRowCount()); }
 void *w_QAccessibleTableInterface_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->columnCount()); }
 void *w_QAccessibleTableInterface_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->rowCount()); }
 void *w_QAccessibleTableInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedColumns()); }
 void *w_QAccessibleTableInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedRows()); }
-void *w_QAccessibleTableInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->isColumnSelected(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->isRowSelected(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectRow(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectColumn(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->unselectRow(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->unselectColumn(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_13(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->columnCount()), true, "QAccessibleTableInterface::isColumnSelected", 1, "table", "columns"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->isColumnSelected(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_14(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->rowCount()), true, "QAccessibleTableInterface::isRowSelected", 1, "table", "rows"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->isRowSelected(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_15(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->rowCount()), true, "QAccessibleTableInterface::selectRow", 1, "table", "rows"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->selectRow(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_16(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->columnCount()), true, "QAccessibleTableInterface::selectColumn", 1, "table", "columns"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->selectColumn(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_17(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->rowCount()), true, "QAccessibleTableInterface::unselectRow", 1, "table", "rows"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->unselectRow(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_18(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QAccessibleTableInterface>(o)->columnCount()), true, "QAccessibleTableInterface::unselectColumn", 1, "table", "columns"))) return nullptr; return give(self<QAccessibleTableInterface>(o)->unselectColumn(native<int>(a[0]))); }
 void *w_QAccessibleTableInterface_19(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableInterface>(o)->modelChange(native<QAccessibleTableModelChangeEvent *>(a[0])); return nullptr; }
 const MethodRow QAccessibleTableInterface_m[] = {
     {"caption", &w_QAccessibleTableInterface_0, &describe<QAccessibleInterface *>, 0, false},
@@ -4121,6 +4121,8 @@ void *w_QWindow_133(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->tra
 void *w_QWindow_134(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow()); }
 void *w_QWindow_135(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QScreen *>(a[0]))); }
 void *w_QWindow_136(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QWindow *>(a[0]))); }
+void *w_QWindow_137(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->surfaceClass()); }
+void *w_QWindow_138(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->supportsOpenGL()); }
 const ConstructorRow QWindow_c[] = {
     {&w_QWindow_134, &describe<void>, 0},
     {&w_QWindow_135, &describe<void, QScreen *>, 1},
@@ -4261,15 +4263,23 @@ const MethodRow QWindow_m[] = {
     {"focusObjectChanged", &w_QWindow_131, &describe<void, QObject *>, 1, false},
     {"opacityChanged", &w_QWindow_132, &describe<void, double>, 1, false},
     {"transientParentChanged", &w_QWindow_133, &describe<void, QWindow *>, 1, false},
+    {"surfaceClass", &w_QWindow_137, &describe<QSurface::SurfaceClass>, 0, false},
+    {"supportsOpenGL", &w_QWindow_138, &describe<bool>, 0, false},
 };
 const EnumRow QWindow_en[] = {
     {"Visibility", nullptr, nullptr, false},
     {"AncestorMode", nullptr, nullptr, false},
 };
+void *b_QWindow_0(void *p) { return holder(static_cast<QSurface *>(self<QWindow>(p))); }
+const BaseRow QWindow_b[] = {
+    {"QSurface", &b_QWindow_0},
+};
 Tables QWindow_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QWindow_b;
+    t.numBases = 1;
     t.metaObject = &QWindow::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;

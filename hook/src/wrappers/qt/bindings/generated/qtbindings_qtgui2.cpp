@@ -1221,10 +1221,10 @@ class WexelPropertyDelegate_QQuaternion : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QQuaternion() : BindingPropertyDelegate("QQuaternion", WEXEL_ROWS(QQuaternion_p)) {}
 };
-void *w_QMatrix4x4_0(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->column(native<int>(a[0]))); }
-void *w_QMatrix4x4_1(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setColumn(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
-void *w_QMatrix4x4_2(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->row(native<int>(a[0]))); }
-void *w_QMatrix4x4_3(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setRow(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
+void *w_QMatrix4x4_0(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::column", 1, "matrix", "columns"))) return nullptr; return give(self<QMatrix4x4>(o)->column(native<int>(a[0]))); }
+void *w_QMatrix4x4_1(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::setColumn", 1, "matrix", "columns"))) return nullptr; self<QMatrix4x4>(o)->setColumn(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
+void *w_QMatrix4x4_2(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::row", 1, "matrix", "rows"))) return nullptr; return give(self<QMatrix4x4>(o)->row(native<int>(a[0]))); }
+void *w_QMatrix4x4_3(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::setRow", 1, "matrix", "rows"))) return nullptr; self<QMatrix4x4>(o)->setRow(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
 void *w_QMatrix4x4_4(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->isAffine()); }
 void *w_QMatrix4x4_5(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->isIdentity()); }
 void *w_QMatrix4x4_6(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setToIdentity(); return nullptr; }
@@ -1514,6 +1514,8 @@ void *w_QOffscreenSurface_13(void *o, void **a) { (void)o; (void)a; self<QOffscr
 void *w_QOffscreenSurface_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface()); }
 void *w_QOffscreenSurface_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]))); }
 void *w_QOffscreenSurface_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QOffscreenSurface_17(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->surfaceClass()); }
+void *w_QOffscreenSurface_18(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->supportsOpenGL()); }
 const ConstructorRow QOffscreenSurface_c[] = {
     {&w_QOffscreenSurface_14, &describe<void>, 0},
     {&w_QOffscreenSurface_15, &describe<void, QScreen *>, 1},
@@ -1534,11 +1536,19 @@ const MethodRow QOffscreenSurface_m[] = {
     {"screen", &w_QOffscreenSurface_11, &describe<QScreen *>, 0, false},
     {"setScreen", &w_QOffscreenSurface_12, &describe<void, QScreen *>, 1, false},
     {"screenChanged", &w_QOffscreenSurface_13, &describe<void, QScreen *>, 1, false},
+    {"surfaceClass", &w_QOffscreenSurface_17, &describe<QSurface::SurfaceClass>, 0, false},
+    {"supportsOpenGL", &w_QOffscreenSurface_18, &describe<bool>, 0, false},
+};
+void *b_QOffscreenSurface_0(void *p) { return holder(static_cast<QSurface *>(self<QOffscreenSurface>(p))); }
+const BaseRow QOffscreenSurface_b[] = {
+    {"QSurface", &b_QOffscreenSurface_0},
 };
 Tables QOffscreenSurface_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QOffscreenSurface_b;
+    t.numBases = 1;
     t.metaObject = &QOffscreenSurface::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2649,6 +2659,18 @@ void *w_QPaintDeviceWindow_2(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QPaintDeviceWindow_3(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRect &>(a[0])); return nullptr; }
 void *w_QPaintDeviceWindow_4(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRegion &>(a[0])); return nullptr; }
 void *w_QPaintDeviceWindow_5(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(); return nullptr; }
+void *w_QPaintDeviceWindow_6(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->devType()); }
+void *w_QPaintDeviceWindow_7(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->paintingActive()); }
+void *w_QPaintDeviceWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->widthMM()); }
+void *w_QPaintDeviceWindow_10(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->heightMM()); }
+void *w_QPaintDeviceWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->logicalDpiX()); }
+void *w_QPaintDeviceWindow_12(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->logicalDpiY()); }
+void *w_QPaintDeviceWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->physicalDpiX()); }
+void *w_QPaintDeviceWindow_14(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->physicalDpiY()); }
+void *w_QPaintDeviceWindow_15(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->devicePixelRatioF()); }
+void *w_QPaintDeviceWindow_16(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->colorCount()); }
+void *w_QPaintDeviceWindow_17(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->depth()); }
+void *w_QPaintDeviceWindow_18(void *o, void **a) { (void)o; (void)a; return give(QPaintDeviceWindow::devicePixelRatioFScale()); }
 const MethodRow QPaintDeviceWindow_m[] = {
     {"metaObject", &w_QPaintDeviceWindow_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QPaintDeviceWindow_1, &describe<void *, const char *>, 1, false},
@@ -2656,11 +2678,31 @@ const MethodRow QPaintDeviceWindow_m[] = {
     {"update", &w_QPaintDeviceWindow_3, &describe<void, const QRect &>, 1, false},
     {"update", &w_QPaintDeviceWindow_4, &describe<void, const QRegion &>, 1, false},
     {"update", &w_QPaintDeviceWindow_5, &describe<void>, 0, false},
+    {"devType", &w_QPaintDeviceWindow_6, &describe<int>, 0, false},
+    {"paintingActive", &w_QPaintDeviceWindow_7, &describe<bool>, 0, false},
+    {"widthMM", &w_QPaintDeviceWindow_9, &describe<int>, 0, false},
+    {"heightMM", &w_QPaintDeviceWindow_10, &describe<int>, 0, false},
+    {"logicalDpiX", &w_QPaintDeviceWindow_11, &describe<int>, 0, false},
+    {"logicalDpiY", &w_QPaintDeviceWindow_12, &describe<int>, 0, false},
+    {"physicalDpiX", &w_QPaintDeviceWindow_13, &describe<int>, 0, false},
+    {"physicalDpiY", &w_QPaintDeviceWindow_14, &describe<int>, 0, false},
+    {"devicePixelRatioF", &w_QPaintDeviceWindow_15, &describe<double>, 0, false},
+    {"colorCount", &w_QPaintDeviceWindow_16, &describe<int>, 0, false},
+    {"depth", &w_QPaintDeviceWindow_17, &describe<int>, 0, false},
+    {"devicePixelRatioFScale", &w_QPaintDeviceWindow_18, &describe<double>, 0, true},
+};
+void *b_QPaintDeviceWindow_0(void *p) { return holder(static_cast<QSurface *>(self<QPaintDeviceWindow>(p))); }
+void *b_QPaintDeviceWindow_1(void *p) { return holder(static_cast<QPaintDevice *>(self<QPaintDeviceWindow>(p))); }
+const BaseRow QPaintDeviceWindow_b[] = {
+    {"QSurface", &b_QPaintDeviceWindow_0},
+    {"QPaintDevice", &b_QPaintDeviceWindow_1},
 };
 Tables QPaintDeviceWindow_tables()
 {
     Tables t;
     t.superName = "QWindow";
+    t.bases = QPaintDeviceWindow_b;
+    t.numBases = 2;
     t.metaObject = &QPaintDeviceWindow::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3559,8 +3601,8 @@ void *w_QPainterPath_45(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QPainterPath_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon()); }
 void *w_QPainterPath_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon(native<const QTransform &>(a[0]))); }
 void *w_QPainterPath_48(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementCount()); }
-void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementAt(native<int>(a[0]))); }
-void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPainterPath>(o)->elementCount()), true, "QPainterPath::elementAt", 1, "painter path", "elements"))) return nullptr; return give(self<QPainterPath>(o)->elementAt(native<int>(a[0]))); }
+void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPainterPath>(o)->elementCount()), true, "QPainterPath::setElementPositionAt", 1, "painter path", "elements"))) return nullptr; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
 void *w_QPainterPath_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->length()); }
 void *w_QPainterPath_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->percentAtLength(native<double>(a[0]))); }
 void *w_QPainterPath_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->pointAtPercent(native<double>(a[0]))); }
@@ -3806,6 +3848,29 @@ void *w_QPdfWriter_14(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)
 void *w_QPdfWriter_15(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<const QString &>(a[2])); return nullptr; }
 void *w_QPdfWriter_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<const QString &>(a[0]))); }
 void *w_QPdfWriter_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<QIODevice *>(a[0]))); }
+void *w_QPdfWriter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->setPageLayout(native<const QPageLayout &>(a[0]))); }
+void *w_QPdfWriter_19(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->setPageSize(native<const QPageSize &>(a[0]))); }
+void *w_QPdfWriter_20(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->setPageOrientation(native<QPageLayout::Orientation>(a[0]))); }
+void *w_QPdfWriter_21(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->setPageMargins(native<const QMarginsF &>(a[0]))); }
+void *w_QPdfWriter_22(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->setPageMargins(native<const QMarginsF &>(a[0]), native<QPageLayout::Unit>(a[1]))); }
+void *w_QPdfWriter_23(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->pageLayout()); }
+void *w_QPdfWriter_24(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setPageRanges(native<const QPageRanges &>(a[0])); return nullptr; }
+void *w_QPdfWriter_25(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->pageRanges()); }
+void *w_QPdfWriter_26(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->devType()); }
+void *w_QPdfWriter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->paintingActive()); }
+void *w_QPdfWriter_29(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->width()); }
+void *w_QPdfWriter_30(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->height()); }
+void *w_QPdfWriter_31(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->widthMM()); }
+void *w_QPdfWriter_32(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->heightMM()); }
+void *w_QPdfWriter_33(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->logicalDpiX()); }
+void *w_QPdfWriter_34(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->logicalDpiY()); }
+void *w_QPdfWriter_35(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->physicalDpiX()); }
+void *w_QPdfWriter_36(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->physicalDpiY()); }
+void *w_QPdfWriter_37(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->devicePixelRatio()); }
+void *w_QPdfWriter_38(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->devicePixelRatioF()); }
+void *w_QPdfWriter_39(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->colorCount()); }
+void *w_QPdfWriter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->depth()); }
+void *w_QPdfWriter_41(void *o, void **a) { (void)o; (void)a; return give(QPdfWriter::devicePixelRatioFScale()); }
 const ConstructorRow QPdfWriter_c[] = {
     {&w_QPdfWriter_16, &describe<void, const QString &>, 1},
     {&w_QPdfWriter_17, &describe<void, QIODevice *>, 1, 0, 1},
@@ -3827,11 +3892,42 @@ const MethodRow QPdfWriter_m[] = {
     {"documentXmpMetadata", &w_QPdfWriter_13, &describe<QByteArray>, 0, false},
     {"addFileAttachment", &w_QPdfWriter_14, &describe<void, const QString &, const QByteArray &>, 2, false},
     {"addFileAttachment", &w_QPdfWriter_15, &describe<void, const QString &, const QByteArray &, const QString &>, 3, false},
+    {"setPageLayout", &w_QPdfWriter_18, &describe<bool, const QPageLayout &>, 1, false},
+    {"setPageSize", &w_QPdfWriter_19, &describe<bool, const QPageSize &>, 1, false},
+    {"setPageOrientation", &w_QPdfWriter_20, &describe<bool, QPageLayout::Orientation>, 1, false},
+    {"setPageMargins", &w_QPdfWriter_21, &describe<bool, const QMarginsF &>, 1, false},
+    {"setPageMargins", &w_QPdfWriter_22, &describe<bool, const QMarginsF &, QPageLayout::Unit>, 2, false},
+    {"pageLayout", &w_QPdfWriter_23, &describe<QPageLayout>, 0, false},
+    {"setPageRanges", &w_QPdfWriter_24, &describe<void, const QPageRanges &>, 1, false},
+    {"pageRanges", &w_QPdfWriter_25, &describe<QPageRanges>, 0, false},
+    {"devType", &w_QPdfWriter_26, &describe<int>, 0, false},
+    {"paintingActive", &w_QPdfWriter_27, &describe<bool>, 0, false},
+    {"width", &w_QPdfWriter_29, &describe<int>, 0, false},
+    {"height", &w_QPdfWriter_30, &describe<int>, 0, false},
+    {"widthMM", &w_QPdfWriter_31, &describe<int>, 0, false},
+    {"heightMM", &w_QPdfWriter_32, &describe<int>, 0, false},
+    {"logicalDpiX", &w_QPdfWriter_33, &describe<int>, 0, false},
+    {"logicalDpiY", &w_QPdfWriter_34, &describe<int>, 0, false},
+    {"physicalDpiX", &w_QPdfWriter_35, &describe<int>, 0, false},
+    {"physicalDpiY", &w_QPdfWriter_36, &describe<int>, 0, false},
+    {"devicePixelRatio", &w_QPdfWriter_37, &describe<double>, 0, false},
+    {"devicePixelRatioF", &w_QPdfWriter_38, &describe<double>, 0, false},
+    {"colorCount", &w_QPdfWriter_39, &describe<int>, 0, false},
+    {"depth", &w_QPdfWriter_40, &describe<int>, 0, false},
+    {"devicePixelRatioFScale", &w_QPdfWriter_41, &describe<double>, 0, true},
+};
+void *b_QPdfWriter_0(void *p) { return holder(static_cast<QPagedPaintDevice *>(self<QPdfWriter>(p))); }
+void *b_QPdfWriter_1(void *p) { return holder(static_cast<QPaintDevice *>(self<QPdfWriter>(p))); }
+const BaseRow QPdfWriter_b[] = {
+    {"QPagedPaintDevice", &b_QPdfWriter_0},
+    {"QPaintDevice", &b_QPdfWriter_1},
 };
 Tables QPdfWriter_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QPdfWriter_b;
+    t.numBases = 2;
     t.metaObject = &QPdfWriter::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4003,10 +4099,18 @@ const MethodRow QRasterWindow_m[] = {
     {"qt_metacast", &w_QRasterWindow_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QRasterWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
+void *b_QRasterWindow_0(void *p) { return holder(static_cast<QSurface *>(self<QRasterWindow>(p))); }
+void *b_QRasterWindow_1(void *p) { return holder(static_cast<QPaintDevice *>(self<QRasterWindow>(p))); }
+const BaseRow QRasterWindow_b[] = {
+    {"QSurface", &b_QRasterWindow_0},
+    {"QPaintDevice", &b_QRasterWindow_1},
+};
 Tables QRasterWindow_tables()
 {
     Tables t;
     t.superName = "QPaintDeviceWindow";
+    t.bases = QRasterWindow_b;
+    t.numBases = 2;
     t.metaObject = &QRasterWindow::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4098,94 +4202,6 @@ public:
     WexelPropertyDelegate_QSessionManager() : BindingPropertyDelegate("QSessionManager", WEXEL_ROWS(QSessionManager_p)) {}
 };
 #endif
-void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
-void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
-void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
-void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
-void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
-void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
-void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
-void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
-void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
-void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
-void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
-void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
-void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
-void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-const ConstructorRow QShortcut_c[] = {
-    {&w_QShortcut_18, &describe<void, QObject *>, 1},
-    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *>, 2},
-    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
-    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_22, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
-    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
-    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_26, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-};
-const MethodRow QShortcut_m[] = {
-    {"metaObject", &w_QShortcut_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QShortcut_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QShortcut_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QShortcut_3, &describe<void, const QKeySequence &>, 1, false},
-    {"key", &w_QShortcut_4, &describe<QKeySequence>, 0, false},
-    {"setKeys", &w_QShortcut_5, &describe<void, QKeySequence::StandardKey>, 1, false},
-    {"setKeys", &w_QShortcut_6, &describe<void, const QList<QKeySequence> &>, 1, false},
-    {"keys", &w_QShortcut_7, &describe<QList<QKeySequence>>, 0, false},
-    {"setEnabled", &w_QShortcut_8, &describe<void, bool>, 1, false},
-    {"isEnabled", &w_QShortcut_9, &describe<bool>, 0, false},
-    {"setContext", &w_QShortcut_10, &describe<void, Qt::ShortcutContext>, 1, false},
-    {"context", &w_QShortcut_11, &describe<Qt::ShortcutContext>, 0, false},
-    {"setAutoRepeat", &w_QShortcut_12, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QShortcut_13, &describe<bool>, 0, false},
-    {"setWhatsThis", &w_QShortcut_14, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QShortcut_15, &describe<QString>, 0, false},
-    {"activated", &w_QShortcut_16, &describe<void>, 0, false},
-    {"activatedAmbiguously", &w_QShortcut_17, &describe<void>, 0, false},
-};
-Tables QShortcut_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QShortcut::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QShortcut_c;
-    t.numConstructors = int(std::size(QShortcut_c));
-    t.methods = QShortcut_m;
-    t.numMethods = int(std::size(QShortcut_m));
-    return t;
-}
-const PropertyRow QShortcut_p[] = {
-    {"QKeySequence", "key", "key", "setKey"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
-    {"int", "context", "context", "setContext"},
-    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
-};
-class WexelClass_QShortcut : public BindingClass
-{
-public:
-    WexelClass_QShortcut() : BindingClass("QShortcut", QShortcut_tables()) {}
-};
-class WexelPropertyDelegate_QShortcut : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QShortcut() : BindingPropertyDelegate("QShortcut", WEXEL_ROWS(QShortcut_p)) {}
-};
 } // namespace
 
 void wexelinit_qfontinfo()
@@ -4353,10 +4369,5 @@ void wexelinit_qsessionmanager()
 #if QT_CONFIG(sessionmanager)
     new WexelPropertyDelegate_QSessionManager;
 #endif
-}
-void wexelinit_qshortcut()
-{
-    new WexelClass_QShortcut;
-    new WexelPropertyDelegate_QShortcut;
 }
 } // namespace Wexel

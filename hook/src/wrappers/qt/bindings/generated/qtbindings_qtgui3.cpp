@@ -11,6 +11,94 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
+void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
+void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
+void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
+void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
+void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
+void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
+void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
+void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
+void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
+void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
+void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
+void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
+void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
+void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
+void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
+void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
+void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
+void *w_QShortcut_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
+const ConstructorRow QShortcut_c[] = {
+    {&w_QShortcut_18, &describe<void, QObject *>, 1},
+    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *>, 2},
+    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
+    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
+    {&w_QShortcut_22, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
+    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
+    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
+    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
+    {&w_QShortcut_26, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
+};
+const MethodRow QShortcut_m[] = {
+    {"metaObject", &w_QShortcut_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QShortcut_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QShortcut_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setKey", &w_QShortcut_3, &describe<void, const QKeySequence &>, 1, false},
+    {"key", &w_QShortcut_4, &describe<QKeySequence>, 0, false},
+    {"setKeys", &w_QShortcut_5, &describe<void, QKeySequence::StandardKey>, 1, false},
+    {"setKeys", &w_QShortcut_6, &describe<void, const QList<QKeySequence> &>, 1, false},
+    {"keys", &w_QShortcut_7, &describe<QList<QKeySequence>>, 0, false},
+    {"setEnabled", &w_QShortcut_8, &describe<void, bool>, 1, false},
+    {"isEnabled", &w_QShortcut_9, &describe<bool>, 0, false},
+    {"setContext", &w_QShortcut_10, &describe<void, Qt::ShortcutContext>, 1, false},
+    {"context", &w_QShortcut_11, &describe<Qt::ShortcutContext>, 0, false},
+    {"setAutoRepeat", &w_QShortcut_12, &describe<void, bool>, 1, false},
+    {"autoRepeat", &w_QShortcut_13, &describe<bool>, 0, false},
+    {"setWhatsThis", &w_QShortcut_14, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QShortcut_15, &describe<QString>, 0, false},
+    {"activated", &w_QShortcut_16, &describe<void>, 0, false},
+    {"activatedAmbiguously", &w_QShortcut_17, &describe<void>, 0, false},
+};
+Tables QShortcut_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QShortcut::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QShortcut_c;
+    t.numConstructors = int(std::size(QShortcut_c));
+    t.methods = QShortcut_m;
+    t.numMethods = int(std::size(QShortcut_m));
+    return t;
+}
+const PropertyRow QShortcut_p[] = {
+    {"QKeySequence", "key", "key", "setKey"},
+    {"bool", "enabled", "isEnabled", "setEnabled"},
+    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
+    {"int", "context", "context", "setContext"},
+    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
+};
+class WexelClass_QShortcut : public BindingClass
+{
+public:
+    WexelClass_QShortcut() : BindingClass("QShortcut", QShortcut_tables()) {}
+};
+class WexelPropertyDelegate_QShortcut : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QShortcut() : BindingPropertyDelegate("QShortcut", WEXEL_ROWS(QShortcut_p)) {}
+};
 void *w_QStandardItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->data()); }
 void *w_QStandardItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->data(native<int>(a[0]))); }
 void *w_QStandardItem_2(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
@@ -1857,6 +1945,11 @@ public:
 };
 } // namespace
 
+void wexelinit_qshortcut()
+{
+    new WexelClass_QShortcut;
+    new WexelPropertyDelegate_QShortcut;
+}
 void wexelinit_qstandarditemmodel()
 {
     new WexelClass_QStandardItem;

@@ -464,6 +464,18 @@ void *w_QWidget_283(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->set
 void *w_QWidget_284(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget()); }
 void *w_QWidget_285(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget(native<QWidget *>(a[0]))); }
 void *w_QWidget_286(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QWidget_287(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->paintingActive()); }
+void *w_QWidget_288(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->widthMM()); }
+void *w_QWidget_289(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->heightMM()); }
+void *w_QWidget_290(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->logicalDpiX()); }
+void *w_QWidget_291(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->logicalDpiY()); }
+void *w_QWidget_292(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->physicalDpiX()); }
+void *w_QWidget_293(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->physicalDpiY()); }
+void *w_QWidget_294(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->devicePixelRatio()); }
+void *w_QWidget_295(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->devicePixelRatioF()); }
+void *w_QWidget_296(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->colorCount()); }
+void *w_QWidget_297(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->depth()); }
+void *w_QWidget_298(void *o, void **a) { (void)o; (void)a; return give(QWidget::devicePixelRatioFScale()); }
 const ConstructorRow QWidget_c[] = {
     {&w_QWidget_284, &describe<void>, 0},
     {&w_QWidget_285, &describe<void, QWidget *>, 1},
@@ -754,6 +766,18 @@ const MethodRow QWidget_m[] = {
     {"inputMethodQuery", &w_QWidget_281, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
     {"inputMethodHints", &w_QWidget_282, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
     {"setInputMethodHints", &w_QWidget_283, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
+    {"paintingActive", &w_QWidget_287, &describe<bool>, 0, false},
+    {"widthMM", &w_QWidget_288, &describe<int>, 0, false},
+    {"heightMM", &w_QWidget_289, &describe<int>, 0, false},
+    {"logicalDpiX", &w_QWidget_290, &describe<int>, 0, false},
+    {"logicalDpiY", &w_QWidget_291, &describe<int>, 0, false},
+    {"physicalDpiX", &w_QWidget_292, &describe<int>, 0, false},
+    {"physicalDpiY", &w_QWidget_293, &describe<int>, 0, false},
+    {"devicePixelRatio", &w_QWidget_294, &describe<double>, 0, false},
+    {"devicePixelRatioF", &w_QWidget_295, &describe<double>, 0, false},
+    {"colorCount", &w_QWidget_296, &describe<int>, 0, false},
+    {"depth", &w_QWidget_297, &describe<int>, 0, false},
+    {"devicePixelRatioFScale", &w_QWidget_298, &describe<double>, 0, true},
 };
 const Enum::Item QWidget_e0[] = {
     {"DrawWindowBackground", int(QWidget::DrawWindowBackground)},
@@ -763,10 +787,16 @@ const Enum::Item QWidget_e0[] = {
 const EnumRow QWidget_en[] = {
     {"RenderFlag", nullptr, QWidget_e0, false},
 };
+void *b_QWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QWidget>(p))); }
+const BaseRow QWidget_b[] = {
+    {"QPaintDevice", &b_QWidget_0},
+};
 Tables QWidget_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QWidget_b;
+    t.numBases = 1;
     t.metaObject = &QWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -932,10 +962,16 @@ const MethodRow QAbstractButton_m[] = {
     {"clicked", &w_QAbstractButton_32, &describe<void, bool>, 1, false},
     {"toggled", &w_QAbstractButton_33, &describe<void, bool>, 1, false},
 };
+void *b_QAbstractButton_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QAbstractButton>(p))); }
+const BaseRow QAbstractButton_b[] = {
+    {"QPaintDevice", &b_QAbstractButton_0},
+};
 Tables QAbstractButton_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QAbstractButton_b;
+    t.numBases = 1;
     t.metaObject = &QAbstractButton::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1061,10 +1097,16 @@ const EnumRow QAbstractSpinBox_en[] = {
     {"CorrectionMode", nullptr, nullptr, false},
     {"StepType", nullptr, nullptr, false},
 };
+void *b_QAbstractSpinBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QAbstractSpinBox>(p))); }
+const BaseRow QAbstractSpinBox_b[] = {
+    {"QPaintDevice", &b_QAbstractSpinBox_0},
+};
 Tables QAbstractSpinBox_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QAbstractSpinBox_b;
+    t.numBases = 1;
     t.metaObject = &QAbstractSpinBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1188,10 +1230,16 @@ const Enum::Item QAbstractSlider_e0[] = {
 const EnumRow QAbstractSlider_en[] = {
     {"SliderAction", nullptr, QAbstractSlider_e0, false},
 };
+void *b_QAbstractSlider_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QAbstractSlider>(p))); }
+const BaseRow QAbstractSlider_b[] = {
+    {"QPaintDevice", &b_QAbstractSlider_0},
+};
 Tables QAbstractSlider_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QAbstractSlider_b;
+    t.numBases = 1;
     t.metaObject = &QAbstractSlider::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1261,10 +1309,16 @@ const MethodRow QSlider_m[] = {
 const EnumRow QSlider_en[] = {
     {"TickPosition", nullptr, nullptr, false},
 };
+void *b_QSlider_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QSlider>(p))); }
+const BaseRow QSlider_b[] = {
+    {"QPaintDevice", &b_QSlider_0},
+};
 Tables QSlider_tables()
 {
     Tables t;
     t.superName = "QAbstractSlider";
+    t.bases = QSlider_b;
+    t.numBases = 1;
     t.metaObject = &QSlider::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1591,10 +1645,16 @@ const EnumRow QTabBar_en[] = {
     {"ButtonPosition", nullptr, QTabBar_e1, false},
     {"SelectionBehavior", nullptr, QTabBar_e2, false},
 };
+void *b_QTabBar_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTabBar>(p))); }
+const BaseRow QTabBar_b[] = {
+    {"QPaintDevice", &b_QTabBar_0},
+};
 Tables QTabBar_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QTabBar_b;
+    t.numBases = 1;
     t.metaObject = &QTabBar::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1762,10 +1822,16 @@ const EnumRow QTabWidget_en[] = {
     {"TabPosition", nullptr, nullptr, false},
     {"TabShape", nullptr, nullptr, false},
 };
+void *b_QTabWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTabWidget>(p))); }
+const BaseRow QTabWidget_b[] = {
+    {"QPaintDevice", &b_QTabWidget_0},
+};
 Tables QTabWidget_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QTabWidget_b;
+    t.numBases = 1;
     t.metaObject = &QTabWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1837,10 +1903,16 @@ const Enum::Item QRubberBand_e0[] = {
 const EnumRow QRubberBand_en[] = {
     {"Shape", nullptr, QRubberBand_e0, false},
 };
+void *b_QRubberBand_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QRubberBand>(p))); }
+const BaseRow QRubberBand_b[] = {
+    {"QPaintDevice", &b_QRubberBand_0},
+};
 Tables QRubberBand_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QRubberBand_b;
+    t.numBases = 1;
     t.metaObject = &QRubberBand::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1910,10 +1982,16 @@ const EnumRow QFrame_en[] = {
     {"Shadow", nullptr, nullptr, false},
     {"StyleMask", nullptr, QFrame_e2, false},
 };
+void *b_QFrame_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QFrame>(p))); }
+const BaseRow QFrame_b[] = {
+    {"QPaintDevice", &b_QFrame_0},
+};
 Tables QFrame_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QFrame_b;
+    t.numBases = 1;
     t.metaObject = &QFrame::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3723,10 +3801,16 @@ const MethodRow QAbstractScrollArea_m[] = {
 const EnumRow QAbstractScrollArea_en[] = {
     {"SizeAdjustPolicy", nullptr, nullptr, false},
 };
+void *b_QAbstractScrollArea_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QAbstractScrollArea>(p))); }
+const BaseRow QAbstractScrollArea_b[] = {
+    {"QPaintDevice", &b_QAbstractScrollArea_0},
+};
 Tables QAbstractScrollArea_tables()
 {
     Tables t;
     t.superName = "QFrame";
+    t.bases = QAbstractScrollArea_b;
+    t.numBases = 1;
     t.metaObject = &QAbstractScrollArea::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3929,10 +4013,16 @@ const EnumRow QAbstractItemView_en[] = {
     {"ScrollMode", nullptr, nullptr, false},
     {"DragDropMode", nullptr, nullptr, false},
 };
+void *b_QAbstractItemView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QAbstractItemView>(p))); }
+const BaseRow QAbstractItemView_b[] = {
+    {"QPaintDevice", &b_QAbstractItemView_0},
+};
 Tables QAbstractItemView_tables()
 {
     Tables t;
     t.superName = "QAbstractScrollArea";
+    t.bases = QAbstractItemView_b;
+    t.numBases = 1;
     t.metaObject = &QAbstractItemView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3995,6 +4085,21 @@ void *w_QAccessibleWidget_16(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return make<QAccessibleWidget>(native<QWidget *>(a[0])); }
 void *w_QAccessibleWidget_18(void *o, void **a) { (void)o; (void)a; return make<QAccessibleWidget>(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
 void *w_QAccessibleWidget_19(void *o, void **a) { (void)o; (void)a; return make<QAccessibleWidget>(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleWidget_20(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAccessibleWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->localizedActionName(native<const QString &>(a[0]))); }
+void *w_QAccessibleWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->localizedActionDescription(native<const QString &>(a[0]))); }
+void *w_QAccessibleWidget_23(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::pressAction()); }
+void *w_QAccessibleWidget_24(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::increaseAction()); }
+void *w_QAccessibleWidget_25(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::decreaseAction()); }
+void *w_QAccessibleWidget_26(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::showMenuAction()); }
+void *w_QAccessibleWidget_27(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::setFocusAction()); }
+void *w_QAccessibleWidget_28(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::toggleAction()); }
+void *w_QAccessibleWidget_29(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::scrollLeftAction()); }
+void *w_QAccessibleWidget_30(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::scrollRightAction()); }
+void *w_QAccessibleWidget_31(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::scrollUpAction()); }
+void *w_QAccessibleWidget_32(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::scrollDownAction()); }
+void *w_QAccessibleWidget_33(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::nextPageAction()); }
+void *w_QAccessibleWidget_34(void *o, void **a) { (void)o; (void)a; return give(QAccessibleWidget::previousPageAction()); }
 const ConstructorRow QAccessibleWidget_c[] = {
     {&w_QAccessibleWidget_17, &describe<void, QWidget *>, 1},
     {&w_QAccessibleWidget_18, &describe<void, QWidget *, QAccessible::Role>, 2},
@@ -4018,11 +4123,32 @@ const MethodRow QAccessibleWidget_m[] = {
     {"actionNames", &w_QAccessibleWidget_14, &describe<QList<QString>>, 0, false},
     {"doAction", &w_QAccessibleWidget_15, &describe<void, const QString &>, 1, false},
     {"keyBindingsForAction", &w_QAccessibleWidget_16, &describe<QList<QString>, const QString &>, 1, false},
+    {"tr", &w_QAccessibleWidget_20, &describe<QString, const char *, const char *, int>, 3, true},
+    {"localizedActionName", &w_QAccessibleWidget_21, &describe<QString, const QString &>, 1, false},
+    {"localizedActionDescription", &w_QAccessibleWidget_22, &describe<QString, const QString &>, 1, false},
+    {"pressAction", &w_QAccessibleWidget_23, &describe<const QString &>, 0, true},
+    {"increaseAction", &w_QAccessibleWidget_24, &describe<const QString &>, 0, true},
+    {"decreaseAction", &w_QAccessibleWidget_25, &describe<const QString &>, 0, true},
+    {"showMenuAction", &w_QAccessibleWidget_26, &describe<const QString &>, 0, true},
+    {"setFocusAction", &w_QAccessibleWidget_27, &describe<const QString &>, 0, true},
+    {"toggleAction", &w_QAccessibleWidget_28, &describe<const QString &>, 0, true},
+    {"scrollLeftAction", &w_QAccessibleWidget_29, &describe<QString>, 0, true},
+    {"scrollRightAction", &w_QAccessibleWidget_30, &describe<QString>, 0, true},
+    {"scrollUpAction", &w_QAccessibleWidget_31, &describe<QString>, 0, true},
+    {"scrollDownAction", &w_QAccessibleWidget_32, &describe<QString>, 0, true},
+    {"nextPageAction", &w_QAccessibleWidget_33, &describe<QString>, 0, true},
+    {"previousPageAction", &w_QAccessibleWidget_34, &describe<QString>, 0, true},
+};
+void *b_QAccessibleWidget_0(void *p) { return holder(static_cast<QAccessibleActionInterface *>(self<QAccessibleWidget>(p))); }
+const BaseRow QAccessibleWidget_b[] = {
+    {"QAccessibleActionInterface", &b_QAccessibleWidget_0},
 };
 Tables QAccessibleWidget_tables()
 {
     Tables t;
     t.superName = "QAccessibleObject";
+    t.bases = QAccessibleWidget_b;
+    t.numBases = 1;
     t.constructors = QAccessibleWidget_c;
     t.numConstructors = int(std::size(QAccessibleWidget_c));
     t.methods = QAccessibleWidget_m;
@@ -4407,6 +4533,13 @@ void *w_QLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QLayo
 void *w_QLayout_43(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
 void *w_QLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEnabled()); }
 void *w_QLayout_45(void *o, void **a) { (void)o; (void)a; return give(QLayout::closestAcceptableSize(native<const QWidget *>(a[0]), native<const QSize &>(a[1]))); }
+void *w_QLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->sizeHint()); }
+void *w_QLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->hasHeightForWidth()); }
+void *w_QLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QLayout_49(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->minimumHeightForWidth(native<int>(a[0]))); }
+void *w_QLayout_50(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->widget()); }
+void *w_QLayout_51(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->spacerItem()); }
+void *w_QLayout_52(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->alignment()); }
 const MethodRow QLayout_m[] = {
     {"metaObject", &w_QLayout_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QLayout_1, &describe<void *, const char *>, 1, false},
@@ -4454,14 +4587,27 @@ const MethodRow QLayout_m[] = {
     {"setEnabled", &w_QLayout_43, &describe<void, bool>, 1, false},
     {"isEnabled", &w_QLayout_44, &describe<bool>, 0, false},
     {"closestAcceptableSize", &w_QLayout_45, &describe<QSize, const QWidget *, const QSize &>, 2, true},
+    {"sizeHint", &w_QLayout_46, &describe<QSize>, 0, false},
+    {"hasHeightForWidth", &w_QLayout_47, &describe<bool>, 0, false},
+    {"heightForWidth", &w_QLayout_48, &describe<int, int>, 1, false},
+    {"minimumHeightForWidth", &w_QLayout_49, &describe<int, int>, 1, false},
+    {"widget", &w_QLayout_50, &describe<QWidget *>, 0, false},
+    {"spacerItem", &w_QLayout_51, &describe<QSpacerItem *>, 0, false},
+    {"alignment", &w_QLayout_52, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
 };
 const EnumRow QLayout_en[] = {
     {"SizeConstraint", nullptr, nullptr, false},
+};
+void *b_QLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QLayout>(p))); }
+const BaseRow QLayout_b[] = {
+    {"QLayoutItem", &b_QLayout_0},
 };
 Tables QLayout_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QLayout_b;
+    t.numBases = 1;
     t.metaObject = &QLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4595,10 +4741,16 @@ const MethodRow QGridLayout_m[] = {
     {"addItem", &w_QGridLayout_47, &describe<void, QLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false, 1},
     {"setDefaultPositioning", &w_QGridLayout_48, &describe<void, int, Qt::Orientation>, 2, false},
 };
+void *b_QGridLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QGridLayout>(p))); }
+const BaseRow QGridLayout_b[] = {
+    {"QLayoutItem", &b_QGridLayout_0},
+};
 Tables QGridLayout_tables()
 {
     Tables t;
     t.superName = "QLayout";
+    t.bases = QGridLayout_b;
+    t.numBases = 1;
     t.metaObject = &QGridLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4731,10 +4883,16 @@ const Enum::Item QBoxLayout_e0[] = {
 const EnumRow QBoxLayout_en[] = {
     {"Direction", nullptr, QBoxLayout_e0, false},
 };
+void *b_QBoxLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QBoxLayout>(p))); }
+const BaseRow QBoxLayout_b[] = {
+    {"QLayoutItem", &b_QBoxLayout_0},
+};
 Tables QBoxLayout_tables()
 {
     Tables t;
     t.superName = "QLayout";
+    t.bases = QBoxLayout_b;
+    t.numBases = 1;
     t.metaObject = &QBoxLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4774,10 +4932,16 @@ const MethodRow QHBoxLayout_m[] = {
     {"qt_metacast", &w_QHBoxLayout_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QHBoxLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
+void *b_QHBoxLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QHBoxLayout>(p))); }
+const BaseRow QHBoxLayout_b[] = {
+    {"QLayoutItem", &b_QHBoxLayout_0},
+};
 Tables QHBoxLayout_tables()
 {
     Tables t;
     t.superName = "QBoxLayout";
+    t.bases = QHBoxLayout_b;
+    t.numBases = 1;
     t.metaObject = &QHBoxLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4806,10 +4970,16 @@ const MethodRow QVBoxLayout_m[] = {
     {"qt_metacast", &w_QVBoxLayout_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QVBoxLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
+void *b_QVBoxLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QVBoxLayout>(p))); }
+const BaseRow QVBoxLayout_b[] = {
+    {"QLayoutItem", &b_QVBoxLayout_0},
+};
 Tables QVBoxLayout_tables()
 {
     Tables t;
     t.superName = "QBoxLayout";
+    t.bases = QVBoxLayout_b;
+    t.numBases = 1;
     t.metaObject = &QVBoxLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4823,84 +4993,6 @@ class WexelClass_QVBoxLayout : public BindingClass
 {
 public:
     WexelClass_QVBoxLayout() : BindingClass("QVBoxLayout", QVBoxLayout_tables()) {}
-};
-void *w_QButtonGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->metaObject()); }
-void *w_QButtonGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QButtonGroup_2(void *o, void **a) { (void)o; (void)a; return give(QButtonGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QButtonGroup_3(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
-void *w_QButtonGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->exclusive()); }
-void *w_QButtonGroup_5(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_6(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QButtonGroup_7(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->buttons()); }
-void *w_QButtonGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedButton()); }
-void *w_QButtonGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->button(native<int>(a[0]))); }
-void *w_QButtonGroup_11(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setId(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QButtonGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->id(native<QAbstractButton *>(a[0]))); }
-void *w_QButtonGroup_13(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedId()); }
-void *w_QButtonGroup_14(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonClicked(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_15(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonPressed(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_16(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonReleased(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_17(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonToggled(native<QAbstractButton *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QButtonGroup_18(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idClicked(native<int>(a[0])); return nullptr; }
-void *w_QButtonGroup_19(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idPressed(native<int>(a[0])); return nullptr; }
-void *w_QButtonGroup_20(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idReleased(native<int>(a[0])); return nullptr; }
-void *w_QButtonGroup_21(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idToggled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QButtonGroup_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup()); }
-void *w_QButtonGroup_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup(native<QObject *>(a[0]))); }
-const ConstructorRow QButtonGroup_c[] = {
-    {&w_QButtonGroup_22, &describe<void>, 0},
-    {&w_QButtonGroup_23, &describe<void, QObject *>, 1},
-};
-const MethodRow QButtonGroup_m[] = {
-    {"metaObject", &w_QButtonGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QButtonGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QButtonGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setExclusive", &w_QButtonGroup_3, &describe<void, bool>, 1, false},
-    {"exclusive", &w_QButtonGroup_4, &describe<bool>, 0, false},
-    {"addButton", &w_QButtonGroup_5, &describe<void, QAbstractButton *>, 1, false},
-    {"addButton", &w_QButtonGroup_6, &describe<void, QAbstractButton *, int>, 2, false},
-    {"removeButton", &w_QButtonGroup_7, &describe<void, QAbstractButton *>, 1, false},
-    {"buttons", &w_QButtonGroup_8, &describe<QList<QAbstractButton *>>, 0, false},
-    {"checkedButton", &w_QButtonGroup_9, &describe<QAbstractButton *>, 0, false},
-    {"button", &w_QButtonGroup_10, &describe<QAbstractButton *, int>, 1, false},
-    {"setId", &w_QButtonGroup_11, &describe<void, QAbstractButton *, int>, 2, false},
-    {"id", &w_QButtonGroup_12, &describe<int, QAbstractButton *>, 1, false},
-    {"checkedId", &w_QButtonGroup_13, &describe<int>, 0, false},
-    {"buttonClicked", &w_QButtonGroup_14, &describe<void, QAbstractButton *>, 1, false},
-    {"buttonPressed", &w_QButtonGroup_15, &describe<void, QAbstractButton *>, 1, false},
-    {"buttonReleased", &w_QButtonGroup_16, &describe<void, QAbstractButton *>, 1, false},
-    {"buttonToggled", &w_QButtonGroup_17, &describe<void, QAbstractButton *, bool>, 2, false},
-    {"idClicked", &w_QButtonGroup_18, &describe<void, int>, 1, false},
-    {"idPressed", &w_QButtonGroup_19, &describe<void, int>, 1, false},
-    {"idReleased", &w_QButtonGroup_20, &describe<void, int>, 1, false},
-    {"idToggled", &w_QButtonGroup_21, &describe<void, int, bool>, 2, false},
-};
-Tables QButtonGroup_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QButtonGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QButtonGroup_c;
-    t.numConstructors = int(std::size(QButtonGroup_c));
-    t.methods = QButtonGroup_m;
-    t.numMethods = int(std::size(QButtonGroup_m));
-    return t;
-}
-const PropertyRow QButtonGroup_p[] = {
-    {"bool", "exclusive", "exclusive", "setExclusive"},
-};
-class WexelClass_QButtonGroup : public BindingClass
-{
-public:
-    WexelClass_QButtonGroup() : BindingClass("QButtonGroup", QButtonGroup_tables()) {}
-};
-class WexelPropertyDelegate_QButtonGroup : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QButtonGroup() : BindingPropertyDelegate("QButtonGroup", WEXEL_ROWS(QButtonGroup_p)) {}
 };
 } // namespace
 
@@ -5038,10 +5130,5 @@ void wexelinit_qboxlayout()
     new WexelPropertyDelegate_QBoxLayout;
     new WexelClass_QHBoxLayout;
     new WexelClass_QVBoxLayout;
-}
-void wexelinit_qbuttongroup()
-{
-    new WexelClass_QButtonGroup;
-    new WexelPropertyDelegate_QButtonGroup;
 }
 } // namespace Wexel

@@ -11,6 +11,84 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QButtonGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->metaObject()); }
+void *w_QButtonGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QButtonGroup_2(void *o, void **a) { (void)o; (void)a; return give(QButtonGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QButtonGroup_3(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
+void *w_QButtonGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->exclusive()); }
+void *w_QButtonGroup_5(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_6(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QButtonGroup_7(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->buttons()); }
+void *w_QButtonGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedButton()); }
+void *w_QButtonGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->button(native<int>(a[0]))); }
+void *w_QButtonGroup_11(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setId(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QButtonGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->id(native<QAbstractButton *>(a[0]))); }
+void *w_QButtonGroup_13(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedId()); }
+void *w_QButtonGroup_14(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonClicked(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_15(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonPressed(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_16(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonReleased(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_17(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonToggled(native<QAbstractButton *>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QButtonGroup_18(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idClicked(native<int>(a[0])); return nullptr; }
+void *w_QButtonGroup_19(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idPressed(native<int>(a[0])); return nullptr; }
+void *w_QButtonGroup_20(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idReleased(native<int>(a[0])); return nullptr; }
+void *w_QButtonGroup_21(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idToggled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QButtonGroup_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup()); }
+void *w_QButtonGroup_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup(native<QObject *>(a[0]))); }
+const ConstructorRow QButtonGroup_c[] = {
+    {&w_QButtonGroup_22, &describe<void>, 0},
+    {&w_QButtonGroup_23, &describe<void, QObject *>, 1},
+};
+const MethodRow QButtonGroup_m[] = {
+    {"metaObject", &w_QButtonGroup_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QButtonGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QButtonGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setExclusive", &w_QButtonGroup_3, &describe<void, bool>, 1, false},
+    {"exclusive", &w_QButtonGroup_4, &describe<bool>, 0, false},
+    {"addButton", &w_QButtonGroup_5, &describe<void, QAbstractButton *>, 1, false},
+    {"addButton", &w_QButtonGroup_6, &describe<void, QAbstractButton *, int>, 2, false},
+    {"removeButton", &w_QButtonGroup_7, &describe<void, QAbstractButton *>, 1, false},
+    {"buttons", &w_QButtonGroup_8, &describe<QList<QAbstractButton *>>, 0, false},
+    {"checkedButton", &w_QButtonGroup_9, &describe<QAbstractButton *>, 0, false},
+    {"button", &w_QButtonGroup_10, &describe<QAbstractButton *, int>, 1, false},
+    {"setId", &w_QButtonGroup_11, &describe<void, QAbstractButton *, int>, 2, false},
+    {"id", &w_QButtonGroup_12, &describe<int, QAbstractButton *>, 1, false},
+    {"checkedId", &w_QButtonGroup_13, &describe<int>, 0, false},
+    {"buttonClicked", &w_QButtonGroup_14, &describe<void, QAbstractButton *>, 1, false},
+    {"buttonPressed", &w_QButtonGroup_15, &describe<void, QAbstractButton *>, 1, false},
+    {"buttonReleased", &w_QButtonGroup_16, &describe<void, QAbstractButton *>, 1, false},
+    {"buttonToggled", &w_QButtonGroup_17, &describe<void, QAbstractButton *, bool>, 2, false},
+    {"idClicked", &w_QButtonGroup_18, &describe<void, int>, 1, false},
+    {"idPressed", &w_QButtonGroup_19, &describe<void, int>, 1, false},
+    {"idReleased", &w_QButtonGroup_20, &describe<void, int>, 1, false},
+    {"idToggled", &w_QButtonGroup_21, &describe<void, int, bool>, 2, false},
+};
+Tables QButtonGroup_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QButtonGroup::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QButtonGroup_c;
+    t.numConstructors = int(std::size(QButtonGroup_c));
+    t.methods = QButtonGroup_m;
+    t.numMethods = int(std::size(QButtonGroup_m));
+    return t;
+}
+const PropertyRow QButtonGroup_p[] = {
+    {"bool", "exclusive", "exclusive", "setExclusive"},
+};
+class WexelClass_QButtonGroup : public BindingClass
+{
+public:
+    WexelClass_QButtonGroup() : BindingClass("QButtonGroup", QButtonGroup_tables()) {}
+};
+class WexelPropertyDelegate_QButtonGroup : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QButtonGroup() : BindingPropertyDelegate("QButtonGroup", WEXEL_ROWS(QButtonGroup_p)) {}
+};
 void *w_QCalendarWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->metaObject()); }
 void *w_QCalendarWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QCalendarWidget_2(void *o, void **a) { (void)o; (void)a; return give(QCalendarWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -122,10 +200,16 @@ const EnumRow QCalendarWidget_en[] = {
     {"VerticalHeaderFormat", nullptr, nullptr, false},
     {"SelectionMode", nullptr, nullptr, false},
 };
+void *b_QCalendarWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QCalendarWidget>(p))); }
+const BaseRow QCalendarWidget_b[] = {
+    {"QPaintDevice", &b_QCalendarWidget_0},
+};
 Tables QCalendarWidget_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QCalendarWidget_b;
+    t.numBases = 1;
     t.metaObject = &QCalendarWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -196,10 +280,16 @@ const MethodRow QCheckBox_m[] = {
     {"setCheckState", &w_QCheckBox_9, &describe<void, Qt::CheckState>, 1, false},
     {"stateChanged", &w_QCheckBox_10, &describe<void, int>, 1, false},
 };
+void *b_QCheckBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QCheckBox>(p))); }
+const BaseRow QCheckBox_b[] = {
+    {"QPaintDevice", &b_QCheckBox_0},
+};
 Tables QCheckBox_tables()
 {
     Tables t;
     t.superName = "QAbstractButton";
+    t.bases = QCheckBox_b;
+    t.numBases = 1;
     t.metaObject = &QCheckBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -278,10 +368,16 @@ const Enum::Item QDialog_e0[] = {
 const EnumRow QDialog_en[] = {
     {"DialogCode", nullptr, QDialog_e0, false},
 };
+void *b_QDialog_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDialog>(p))); }
+const BaseRow QDialog_b[] = {
+    {"QPaintDevice", &b_QDialog_0},
+};
 Tables QDialog_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QDialog_b;
+    t.numBases = 1;
     t.metaObject = &QDialog::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -372,10 +468,16 @@ const MethodRow QColorDialog_m[] = {
 const EnumRow QColorDialog_en[] = {
     {"ColorDialogOption", nullptr, nullptr, false},
 };
+void *b_QColorDialog_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QColorDialog>(p))); }
+const BaseRow QColorDialog_b[] = {
+    {"QPaintDevice", &b_QColorDialog_0},
+};
 Tables QColorDialog_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QColorDialog_b;
+    t.numBases = 1;
     t.metaObject = &QColorDialog::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -498,10 +600,16 @@ const MethodRow QColumnView_m[] = {
     {"setColumnWidths", &w_QColumnView_17, &describe<void, const QList<int> &>, 1, false},
     {"columnWidths", &w_QColumnView_18, &describe<QList<int>>, 0, false},
 };
+void *b_QColumnView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QColumnView>(p))); }
+const BaseRow QColumnView_b[] = {
+    {"QPaintDevice", &b_QColumnView_0},
+};
 Tables QColumnView_tables()
 {
     Tables t;
     t.superName = "QAbstractItemView";
+    t.bases = QColumnView_b;
+    t.numBases = 1;
     t.metaObject = &QColumnView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -714,10 +822,16 @@ const EnumRow QComboBox_en[] = {
     {"InsertPolicy", nullptr, nullptr, false},
     {"SizeAdjustPolicy", nullptr, nullptr, false},
 };
+void *b_QComboBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QComboBox>(p))); }
+const BaseRow QComboBox_b[] = {
+    {"QPaintDevice", &b_QComboBox_0},
+};
 Tables QComboBox_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QComboBox_b;
+    t.numBases = 1;
     t.metaObject = &QComboBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -807,10 +921,16 @@ const MethodRow QPushButton_m[] = {
     {"isFlat", &w_QPushButton_12, &describe<bool>, 0, false},
     {"showMenu", &w_QPushButton_13, &describe<void>, 0, false},
 };
+void *b_QPushButton_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QPushButton>(p))); }
+const BaseRow QPushButton_b[] = {
+    {"QPaintDevice", &b_QPushButton_0},
+};
 Tables QPushButton_tables()
 {
     Tables t;
     t.superName = "QAbstractButton";
+    t.bases = QPushButton_b;
+    t.numBases = 1;
     t.metaObject = &QPushButton::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -870,10 +990,16 @@ const MethodRow QCommandLinkButton_m[] = {
     {"minimumSizeHint", &w_QCommandLinkButton_7, &describe<QSize>, 0, false},
     {"initStyleOption", &w_QCommandLinkButton_8, &describe<void, QStyleOptionButton *>, 1, false},
 };
+void *b_QCommandLinkButton_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QCommandLinkButton>(p))); }
+const BaseRow QCommandLinkButton_b[] = {
+    {"QPaintDevice", &b_QCommandLinkButton_0},
+};
 Tables QCommandLinkButton_tables()
 {
     Tables t;
     t.superName = "QPushButton";
+    t.bases = QCommandLinkButton_b;
+    t.numBases = 1;
     t.metaObject = &QCommandLinkButton::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1379,10 +1505,16 @@ const MethodRow QDateTimeEdit_m[] = {
 const EnumRow QDateTimeEdit_en[] = {
     {"Section", nullptr, nullptr, false},
 };
+void *b_QDateTimeEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDateTimeEdit>(p))); }
+const BaseRow QDateTimeEdit_b[] = {
+    {"QPaintDevice", &b_QDateTimeEdit_0},
+};
 Tables QDateTimeEdit_tables()
 {
     Tables t;
     t.superName = "QAbstractSpinBox";
+    t.bases = QDateTimeEdit_b;
+    t.numBases = 1;
     t.metaObject = &QDateTimeEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1444,10 +1576,16 @@ const MethodRow QTimeEdit_m[] = {
     {"tr", &w_QTimeEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"userTimeChanged", &w_QTimeEdit_3, &describe<void, QTime>, 1, false},
 };
+void *b_QTimeEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTimeEdit>(p))); }
+const BaseRow QTimeEdit_b[] = {
+    {"QPaintDevice", &b_QTimeEdit_0},
+};
 Tables QTimeEdit_tables()
 {
     Tables t;
     t.superName = "QDateTimeEdit";
+    t.bases = QTimeEdit_b;
+    t.numBases = 1;
     t.metaObject = &QTimeEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1482,10 +1620,16 @@ const MethodRow QDateEdit_m[] = {
     {"tr", &w_QDateEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"userDateChanged", &w_QDateEdit_3, &describe<void, QDate>, 1, false},
 };
+void *b_QDateEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDateEdit>(p))); }
+const BaseRow QDateEdit_b[] = {
+    {"QPaintDevice", &b_QDateEdit_0},
+};
 Tables QDateEdit_tables()
 {
     Tables t;
     t.superName = "QDateTimeEdit";
+    t.bases = QDateEdit_b;
+    t.numBases = 1;
     t.metaObject = &QDateEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1532,10 +1676,16 @@ const MethodRow QDial_m[] = {
     {"setNotchesVisible", &w_QDial_10, &describe<void, bool>, 1, false},
     {"setWrapping", &w_QDial_11, &describe<void, bool>, 1, false},
 };
+void *b_QDial_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDial>(p))); }
+const BaseRow QDial_b[] = {
+    {"QPaintDevice", &b_QDial_0},
+};
 Tables QDial_tables()
 {
     Tables t;
     t.superName = "QAbstractSlider";
+    t.bases = QDial_b;
+    t.numBases = 1;
     t.metaObject = &QDial::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1650,10 +1800,16 @@ const EnumRow QDialogButtonBox_en[] = {
     {"StandardButton", nullptr, nullptr, false},
     {"ButtonLayout", nullptr, QDialogButtonBox_e2, false},
 };
+void *b_QDialogButtonBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDialogButtonBox>(p))); }
+const BaseRow QDialogButtonBox_b[] = {
+    {"QPaintDevice", &b_QDialogButtonBox_0},
+};
 Tables QDialogButtonBox_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QDialogButtonBox_b;
+    t.numBases = 1;
     t.metaObject = &QDialogButtonBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1739,10 +1895,16 @@ const MethodRow QDockWidget_m[] = {
 const EnumRow QDockWidget_en[] = {
     {"DockWidgetFeature", nullptr, nullptr, false},
 };
+void *b_QDockWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDockWidget>(p))); }
+const BaseRow QDockWidget_b[] = {
+    {"QPaintDevice", &b_QDockWidget_0},
+};
 Tables QDockWidget_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QDockWidget_b;
+    t.numBases = 1;
     t.metaObject = &QDockWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1808,10 +1970,16 @@ const MethodRow QErrorMessage_m[] = {
     {"showMessage", &w_QErrorMessage_4, &describe<void, const QString &>, 1, false},
     {"showMessage", &w_QErrorMessage_5, &describe<void, const QString &, const QString &>, 2, false},
 };
+void *b_QErrorMessage_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QErrorMessage>(p))); }
+const BaseRow QErrorMessage_b[] = {
+    {"QPaintDevice", &b_QErrorMessage_0},
+};
 Tables QErrorMessage_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QErrorMessage_b;
+    t.numBases = 1;
     t.metaObject = &QErrorMessage::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2098,10 +2266,16 @@ const EnumRow QFileDialog_en[] = {
     {"DialogLabel", nullptr, QFileDialog_e3, false},
     {"Option", nullptr, nullptr, false},
 };
+void *b_QFileDialog_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QFileDialog>(p))); }
+const BaseRow QFileDialog_b[] = {
+    {"QPaintDevice", &b_QFileDialog_0},
+};
 Tables QFileDialog_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QFileDialog_b;
+    t.numBases = 1;
     t.metaObject = &QFileDialog::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2180,10 +2354,16 @@ const MethodRow QFocusFrame_m[] = {
     {"setWidget", &w_QFocusFrame_3, &describe<void, QWidget *>, 1, false},
     {"widget", &w_QFocusFrame_4, &describe<QWidget *>, 0, false},
 };
+void *b_QFocusFrame_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QFocusFrame>(p))); }
+const BaseRow QFocusFrame_b[] = {
+    {"QPaintDevice", &b_QFocusFrame_0},
+};
 Tables QFocusFrame_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QFocusFrame_b;
+    t.numBases = 1;
     t.metaObject = &QFocusFrame::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2249,10 +2429,16 @@ const MethodRow QFontComboBox_m[] = {
 const EnumRow QFontComboBox_en[] = {
     {"FontFilter", nullptr, nullptr, false},
 };
+void *b_QFontComboBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QFontComboBox>(p))); }
+const BaseRow QFontComboBox_b[] = {
+    {"QPaintDevice", &b_QFontComboBox_0},
+};
 Tables QFontComboBox_tables()
 {
     Tables t;
     t.superName = "QComboBox";
+    t.bases = QFontComboBox_b;
+    t.numBases = 1;
     t.metaObject = &QFontComboBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2336,10 +2522,16 @@ const MethodRow QFontDialog_m[] = {
 const EnumRow QFontDialog_en[] = {
     {"FontDialogOption", nullptr, nullptr, false},
 };
+void *b_QFontDialog_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QFontDialog>(p))); }
+const BaseRow QFontDialog_b[] = {
+    {"QPaintDevice", &b_QFontDialog_0},
+};
 Tables QFontDialog_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QFontDialog_b;
+    t.numBases = 1;
     t.metaObject = &QFontDialog::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2496,10 +2688,16 @@ const EnumRow QFormLayout_en[] = {
     {"RowWrapPolicy", nullptr, nullptr, false},
     {"ItemRole", nullptr, nullptr, false},
 };
+void *b_QFormLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QFormLayout>(p))); }
+const BaseRow QFormLayout_b[] = {
+    {"QLayoutItem", &b_QFormLayout_0},
+};
 Tables QFormLayout_tables()
 {
     Tables t;
     t.superName = "QLayout";
+    t.bases = QFormLayout_b;
+    t.numBases = 1;
     t.metaObject = &QFormLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3561,6 +3759,199 @@ void *w_QGraphicsObject_13(void *o, void **a) { (void)o; (void)a; self<QGraphics
 void *w_QGraphicsObject_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->childrenChanged(); return nullptr; }
 void *w_QGraphicsObject_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->widthChanged(); return nullptr; }
 void *w_QGraphicsObject_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->heightChanged(); return nullptr; }
+void *w_QGraphicsObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->scene()); }
+void *w_QGraphicsObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->parentItem()); }
+void *w_QGraphicsObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->topLevelItem()); }
+void *w_QGraphicsObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->parentObject()); }
+void *w_QGraphicsObject_21(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->parentWidget()); }
+void *w_QGraphicsObject_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->topLevelWidget()); }
+void *w_QGraphicsObject_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->window()); }
+void *w_QGraphicsObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->panel()); }
+void *w_QGraphicsObject_25(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QGraphicsItem *>(a[0]), static_cast<QGraphicsItem *>(self<QGraphicsObject>(o))))) return refuse("QGraphicsItem::setParentItem: the parent is the object itself or one of its descendants"); self<QGraphicsObject>(o)->setParentItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->childItems()); }
+void *w_QGraphicsObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isWidget()); }
+void *w_QGraphicsObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isWindow()); }
+void *w_QGraphicsObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isPanel()); }
+void *w_QGraphicsObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->toGraphicsObject()); }
+void *w_QGraphicsObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->group()); }
+void *w_QGraphicsObject_32(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setGroup(native<QGraphicsItemGroup *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->flags()); }
+void *w_QGraphicsObject_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0])); return nullptr; }
+void *w_QGraphicsObject_35(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsObject_36(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFlags(native<QFlags<QGraphicsItem::GraphicsItemFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->cacheMode()); }
+void *w_QGraphicsObject_38(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0])); return nullptr; }
+void *w_QGraphicsObject_39(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0]), native<const QSize &>(a[1])); return nullptr; }
+void *w_QGraphicsObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->panelModality()); }
+void *w_QGraphicsObject_41(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setPanelModality(native<QGraphicsItem::PanelModality>(a[0])); return nullptr; }
+void *w_QGraphicsObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->toolTip()); }
+void *w_QGraphicsObject_43(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->cursor()); }
+void *w_QGraphicsObject_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->hasCursor()); }
+void *w_QGraphicsObject_47(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->unsetCursor(); return nullptr; }
+void *w_QGraphicsObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isVisible()); }
+void *w_QGraphicsObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isVisibleTo(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsObject_50(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_51(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->hide(); return nullptr; }
+void *w_QGraphicsObject_52(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->show(); return nullptr; }
+void *w_QGraphicsObject_53(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isEnabled()); }
+void *w_QGraphicsObject_54(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_55(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isSelected()); }
+void *w_QGraphicsObject_56(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setSelected(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_57(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->acceptDrops()); }
+void *w_QGraphicsObject_58(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setAcceptDrops(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_59(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->opacity()); }
+void *w_QGraphicsObject_60(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->effectiveOpacity()); }
+void *w_QGraphicsObject_61(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_62(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->graphicsEffect()); }
+void *w_QGraphicsObject_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setGraphicsEffect(native<QGraphicsEffect *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_64(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->acceptedMouseButtons()); }
+void *w_QGraphicsObject_65(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setAcceptedMouseButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
+void *w_QGraphicsObject_66(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->acceptHoverEvents()); }
+void *w_QGraphicsObject_67(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setAcceptHoverEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_68(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->acceptTouchEvents()); }
+void *w_QGraphicsObject_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setAcceptTouchEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_70(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->filtersChildEvents()); }
+void *w_QGraphicsObject_71(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFiltersChildEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->handlesChildEvents()); }
+void *w_QGraphicsObject_73(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setHandlesChildEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_74(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isActive()); }
+void *w_QGraphicsObject_75(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setActive(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsObject_76(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->hasFocus()); }
+void *w_QGraphicsObject_77(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFocus(); return nullptr; }
+void *w_QGraphicsObject_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
+void *w_QGraphicsObject_79(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->clearFocus(); return nullptr; }
+void *w_QGraphicsObject_80(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->focusProxy()); }
+void *w_QGraphicsObject_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setFocusProxy(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_82(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->focusItem()); }
+void *w_QGraphicsObject_83(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->focusScopeItem()); }
+void *w_QGraphicsObject_84(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->grabMouse(); return nullptr; }
+void *w_QGraphicsObject_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ungrabMouse(); return nullptr; }
+void *w_QGraphicsObject_86(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->grabKeyboard(); return nullptr; }
+void *w_QGraphicsObject_87(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ungrabKeyboard(); return nullptr; }
+void *w_QGraphicsObject_88(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->pos()); }
+void *w_QGraphicsObject_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->x()); }
+void *w_QGraphicsObject_90(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setX(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->y()); }
+void *w_QGraphicsObject_92(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setY(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_93(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->scenePos()); }
+void *w_QGraphicsObject_94(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_95(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setPos(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsObject_96(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->moveBy(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsObject_97(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(); return nullptr; }
+void *w_QGraphicsObject_98(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_99(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsObject_100(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsObject_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsObject_102(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGraphicsObject_103(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QGraphicsObject_104(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->transform()); }
+void *w_QGraphicsObject_105(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->sceneTransform()); }
+void *w_QGraphicsObject_106(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->deviceTransform(native<const QTransform &>(a[0]))); }
+void *w_QGraphicsObject_107(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->itemTransform(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsObject_108(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_109(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsObject_110(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->resetTransform(); return nullptr; }
+void *w_QGraphicsObject_111(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setRotation(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_112(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->rotation()); }
+void *w_QGraphicsObject_113(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setScale(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_114(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->scale()); }
+void *w_QGraphicsObject_115(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->transformations()); }
+void *w_QGraphicsObject_116(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setTransformations(native<const QList<QGraphicsTransform *> &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_117(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->transformOriginPoint()); }
+void *w_QGraphicsObject_118(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setTransformOriginPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_119(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setTransformOriginPoint(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsObject_120(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->advance(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsObject_121(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->zValue()); }
+void *w_QGraphicsObject_122(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setZValue(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_123(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->stackBefore(native<const QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_124(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->boundingRect()); }
+void *w_QGraphicsObject_125(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->childrenBoundingRect()); }
+void *w_QGraphicsObject_126(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->sceneBoundingRect()); }
+void *w_QGraphicsObject_127(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->shape()); }
+void *w_QGraphicsObject_128(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isClipped()); }
+void *w_QGraphicsObject_129(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->clipPath()); }
+void *w_QGraphicsObject_130(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->contains(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsObject_131(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsObject_132(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsObject_133(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->collidesWithPath(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsObject_134(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->collidesWithPath(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsObject_135(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->collidingItems()); }
+void *w_QGraphicsObject_136(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->collidingItems(native<Qt::ItemSelectionMode>(a[0]))); }
+void *w_QGraphicsObject_137(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isObscured()); }
+void *w_QGraphicsObject_138(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isObscured(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_139(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isObscured(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_140(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsObject_141(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->opaqueArea()); }
+void *w_QGraphicsObject_142(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->boundingRegion(native<const QTransform &>(a[0]))); }
+void *w_QGraphicsObject_143(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->boundingRegionGranularity()); }
+void *w_QGraphicsObject_144(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setBoundingRegionGranularity(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsObject_145(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItem::paint: option must not be null"); self<QGraphicsObject>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsObject_146(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItem::paint: option must not be null"); self<QGraphicsObject>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsObject_147(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->update(); return nullptr; }
+void *w_QGraphicsObject_148(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsObject_149(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->update(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsObject_150(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->scroll(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsObject_151(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->scroll(native<double>(a[0]), native<double>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QGraphicsObject_152(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QGraphicsObject_153(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToParent(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsObject_154(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToScene(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsObject_155(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsObject_156(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_157(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_158(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsObject_159(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectToParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_160(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectToScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_161(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
+void *w_QGraphicsObject_162(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToParent(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsObject_163(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToScene(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsObject_164(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
+void *w_QGraphicsObject_165(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToParent(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsObject_166(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToScene(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsObject_167(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QGraphicsObject_168(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromParent(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsObject_169(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromScene(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsObject_170(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsObject_171(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_172(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_173(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsObject_174(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectFromParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_175(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectFromScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsObject_176(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
+void *w_QGraphicsObject_177(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromParent(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsObject_178(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromScene(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsObject_179(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
+void *w_QGraphicsObject_180(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromParent(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsObject_181(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromScene(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsObject_182(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
+void *w_QGraphicsObject_183(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsObject_184(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsObject_185(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsObject_186(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_187(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_188(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsObject_189(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_190(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_191(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
+void *w_QGraphicsObject_192(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsObject_193(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsObject_194(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsObject_195(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_196(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_197(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsObject_198(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_199(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->mapRectFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsObject_200(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isAncestorOf(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsObject_201(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->commonAncestorItem(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsObject_202(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->isUnderMouse()); }
+void *w_QGraphicsObject_203(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->data(native<int>(a[0]))); }
+void *w_QGraphicsObject_204(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QGraphicsObject_205(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->inputMethodHints()); }
+void *w_QGraphicsObject_206(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->setInputMethodHints(native<QFlags<Qt::InputMethodHint>>(a[0])); return nullptr; }
+void *w_QGraphicsObject_207(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->type()); }
+void *w_QGraphicsObject_208(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->installSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsObject_209(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->removeSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
 const MethodRow QGraphicsObject_m[] = {
     {"metaObject", &w_QGraphicsObject_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QGraphicsObject_1, &describe<void *, const char *>, 1, false},
@@ -3579,11 +3970,210 @@ const MethodRow QGraphicsObject_m[] = {
     {"childrenChanged", &w_QGraphicsObject_14, &describe<void>, 0, false},
     {"widthChanged", &w_QGraphicsObject_15, &describe<void>, 0, false},
     {"heightChanged", &w_QGraphicsObject_16, &describe<void>, 0, false},
+    {"scene", &w_QGraphicsObject_17, &describe<QGraphicsScene *>, 0, false},
+    {"parentItem", &w_QGraphicsObject_18, &describe<QGraphicsItem *>, 0, false},
+    {"topLevelItem", &w_QGraphicsObject_19, &describe<QGraphicsItem *>, 0, false},
+    {"parentObject", &w_QGraphicsObject_20, &describe<QGraphicsObject *>, 0, false},
+    {"parentWidget", &w_QGraphicsObject_21, &describe<QGraphicsWidget *>, 0, false},
+    {"topLevelWidget", &w_QGraphicsObject_22, &describe<QGraphicsWidget *>, 0, false},
+    {"window", &w_QGraphicsObject_23, &describe<QGraphicsWidget *>, 0, false},
+    {"panel", &w_QGraphicsObject_24, &describe<QGraphicsItem *>, 0, false},
+    {"setParentItem", &w_QGraphicsObject_25, &describe<void, QGraphicsItem *>, 1, false, -1},
+    {"childItems", &w_QGraphicsObject_26, &describe<QList<QGraphicsItem *>>, 0, false},
+    {"isWidget", &w_QGraphicsObject_27, &describe<bool>, 0, false},
+    {"isWindow", &w_QGraphicsObject_28, &describe<bool>, 0, false},
+    {"isPanel", &w_QGraphicsObject_29, &describe<bool>, 0, false},
+    {"toGraphicsObject", &w_QGraphicsObject_30, &describe<QGraphicsObject *>, 0, false},
+    {"group", &w_QGraphicsObject_31, &describe<QGraphicsItemGroup *>, 0, false},
+    {"setGroup", &w_QGraphicsObject_32, &describe<void, QGraphicsItemGroup *>, 1, false},
+    {"flags", &w_QGraphicsObject_33, &describe<QFlags<QGraphicsItem::GraphicsItemFlag>>, 0, false},
+    {"setFlag", &w_QGraphicsObject_34, &describe<void, QGraphicsItem::GraphicsItemFlag>, 1, false},
+    {"setFlag", &w_QGraphicsObject_35, &describe<void, QGraphicsItem::GraphicsItemFlag, bool>, 2, false},
+    {"setFlags", &w_QGraphicsObject_36, &describe<void, QFlags<QGraphicsItem::GraphicsItemFlag>>, 1, false},
+    {"cacheMode", &w_QGraphicsObject_37, &describe<QGraphicsItem::CacheMode>, 0, false},
+    {"setCacheMode", &w_QGraphicsObject_38, &describe<void, QGraphicsItem::CacheMode>, 1, false},
+    {"setCacheMode", &w_QGraphicsObject_39, &describe<void, QGraphicsItem::CacheMode, const QSize &>, 2, false},
+    {"panelModality", &w_QGraphicsObject_40, &describe<QGraphicsItem::PanelModality>, 0, false},
+    {"setPanelModality", &w_QGraphicsObject_41, &describe<void, QGraphicsItem::PanelModality>, 1, false},
+    {"toolTip", &w_QGraphicsObject_42, &describe<QString>, 0, false},
+    {"setToolTip", &w_QGraphicsObject_43, &describe<void, const QString &>, 1, false},
+    {"cursor", &w_QGraphicsObject_44, &describe<QCursor>, 0, false},
+    {"setCursor", &w_QGraphicsObject_45, &describe<void, const QCursor &>, 1, false},
+    {"hasCursor", &w_QGraphicsObject_46, &describe<bool>, 0, false},
+    {"unsetCursor", &w_QGraphicsObject_47, &describe<void>, 0, false},
+    {"isVisible", &w_QGraphicsObject_48, &describe<bool>, 0, false},
+    {"isVisibleTo", &w_QGraphicsObject_49, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"setVisible", &w_QGraphicsObject_50, &describe<void, bool>, 1, false},
+    {"hide", &w_QGraphicsObject_51, &describe<void>, 0, false},
+    {"show", &w_QGraphicsObject_52, &describe<void>, 0, false},
+    {"isEnabled", &w_QGraphicsObject_53, &describe<bool>, 0, false},
+    {"setEnabled", &w_QGraphicsObject_54, &describe<void, bool>, 1, false},
+    {"isSelected", &w_QGraphicsObject_55, &describe<bool>, 0, false},
+    {"setSelected", &w_QGraphicsObject_56, &describe<void, bool>, 1, false},
+    {"acceptDrops", &w_QGraphicsObject_57, &describe<bool>, 0, false},
+    {"setAcceptDrops", &w_QGraphicsObject_58, &describe<void, bool>, 1, false},
+    {"opacity", &w_QGraphicsObject_59, &describe<double>, 0, false},
+    {"effectiveOpacity", &w_QGraphicsObject_60, &describe<double>, 0, false},
+    {"setOpacity", &w_QGraphicsObject_61, &describe<void, double>, 1, false},
+    {"graphicsEffect", &w_QGraphicsObject_62, &describe<QGraphicsEffect *>, 0, false},
+    {"setGraphicsEffect", &w_QGraphicsObject_63, &describe<void, QGraphicsEffect *>, 1, false},
+    {"acceptedMouseButtons", &w_QGraphicsObject_64, &describe<QFlags<Qt::MouseButton>>, 0, false},
+    {"setAcceptedMouseButtons", &w_QGraphicsObject_65, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
+    {"acceptHoverEvents", &w_QGraphicsObject_66, &describe<bool>, 0, false},
+    {"setAcceptHoverEvents", &w_QGraphicsObject_67, &describe<void, bool>, 1, false},
+    {"acceptTouchEvents", &w_QGraphicsObject_68, &describe<bool>, 0, false},
+    {"setAcceptTouchEvents", &w_QGraphicsObject_69, &describe<void, bool>, 1, false},
+    {"filtersChildEvents", &w_QGraphicsObject_70, &describe<bool>, 0, false},
+    {"setFiltersChildEvents", &w_QGraphicsObject_71, &describe<void, bool>, 1, false},
+    {"handlesChildEvents", &w_QGraphicsObject_72, &describe<bool>, 0, false},
+    {"setHandlesChildEvents", &w_QGraphicsObject_73, &describe<void, bool>, 1, false},
+    {"isActive", &w_QGraphicsObject_74, &describe<bool>, 0, false},
+    {"setActive", &w_QGraphicsObject_75, &describe<void, bool>, 1, false},
+    {"hasFocus", &w_QGraphicsObject_76, &describe<bool>, 0, false},
+    {"setFocus", &w_QGraphicsObject_77, &describe<void>, 0, false},
+    {"setFocus", &w_QGraphicsObject_78, &describe<void, Qt::FocusReason>, 1, false},
+    {"clearFocus", &w_QGraphicsObject_79, &describe<void>, 0, false},
+    {"focusProxy", &w_QGraphicsObject_80, &describe<QGraphicsItem *>, 0, false},
+    {"setFocusProxy", &w_QGraphicsObject_81, &describe<void, QGraphicsItem *>, 1, false},
+    {"focusItem", &w_QGraphicsObject_82, &describe<QGraphicsItem *>, 0, false},
+    {"focusScopeItem", &w_QGraphicsObject_83, &describe<QGraphicsItem *>, 0, false},
+    {"grabMouse", &w_QGraphicsObject_84, &describe<void>, 0, false},
+    {"ungrabMouse", &w_QGraphicsObject_85, &describe<void>, 0, false},
+    {"grabKeyboard", &w_QGraphicsObject_86, &describe<void>, 0, false},
+    {"ungrabKeyboard", &w_QGraphicsObject_87, &describe<void>, 0, false},
+    {"pos", &w_QGraphicsObject_88, &describe<QPointF>, 0, false},
+    {"x", &w_QGraphicsObject_89, &describe<double>, 0, false},
+    {"setX", &w_QGraphicsObject_90, &describe<void, double>, 1, false},
+    {"y", &w_QGraphicsObject_91, &describe<double>, 0, false},
+    {"setY", &w_QGraphicsObject_92, &describe<void, double>, 1, false},
+    {"scenePos", &w_QGraphicsObject_93, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsObject_94, &describe<void, const QPointF &>, 1, false},
+    {"setPos", &w_QGraphicsObject_95, &describe<void, double, double>, 2, false},
+    {"moveBy", &w_QGraphicsObject_96, &describe<void, double, double>, 2, false},
+    {"ensureVisible", &w_QGraphicsObject_97, &describe<void>, 0, false},
+    {"ensureVisible", &w_QGraphicsObject_98, &describe<void, const QRectF &>, 1, false},
+    {"ensureVisible", &w_QGraphicsObject_99, &describe<void, const QRectF &, int>, 2, false},
+    {"ensureVisible", &w_QGraphicsObject_100, &describe<void, const QRectF &, int, int>, 3, false},
+    {"ensureVisible", &w_QGraphicsObject_101, &describe<void, double, double, double, double>, 4, false},
+    {"ensureVisible", &w_QGraphicsObject_102, &describe<void, double, double, double, double, int>, 5, false},
+    {"ensureVisible", &w_QGraphicsObject_103, &describe<void, double, double, double, double, int, int>, 6, false},
+    {"transform", &w_QGraphicsObject_104, &describe<QTransform>, 0, false},
+    {"sceneTransform", &w_QGraphicsObject_105, &describe<QTransform>, 0, false},
+    {"deviceTransform", &w_QGraphicsObject_106, &describe<QTransform, const QTransform &>, 1, false},
+    {"itemTransform", &w_QGraphicsObject_107, &describe<QTransform, const QGraphicsItem *>, 1, false},
+    {"setTransform", &w_QGraphicsObject_108, &describe<void, const QTransform &>, 1, false},
+    {"setTransform", &w_QGraphicsObject_109, &describe<void, const QTransform &, bool>, 2, false},
+    {"resetTransform", &w_QGraphicsObject_110, &describe<void>, 0, false},
+    {"setRotation", &w_QGraphicsObject_111, &describe<void, double>, 1, false},
+    {"rotation", &w_QGraphicsObject_112, &describe<double>, 0, false},
+    {"setScale", &w_QGraphicsObject_113, &describe<void, double>, 1, false},
+    {"scale", &w_QGraphicsObject_114, &describe<double>, 0, false},
+    {"transformations", &w_QGraphicsObject_115, &describe<QList<QGraphicsTransform *>>, 0, false},
+    {"setTransformations", &w_QGraphicsObject_116, &describe<void, const QList<QGraphicsTransform *> &>, 1, false},
+    {"transformOriginPoint", &w_QGraphicsObject_117, &describe<QPointF>, 0, false},
+    {"setTransformOriginPoint", &w_QGraphicsObject_118, &describe<void, const QPointF &>, 1, false},
+    {"setTransformOriginPoint", &w_QGraphicsObject_119, &describe<void, double, double>, 2, false},
+    {"advance", &w_QGraphicsObject_120, &describe<void, int>, 1, false},
+    {"zValue", &w_QGraphicsObject_121, &describe<double>, 0, false},
+    {"setZValue", &w_QGraphicsObject_122, &describe<void, double>, 1, false},
+    {"stackBefore", &w_QGraphicsObject_123, &describe<void, const QGraphicsItem *>, 1, false},
+    {"boundingRect", &w_QGraphicsObject_124, &describe<QRectF>, 0, false},
+    {"childrenBoundingRect", &w_QGraphicsObject_125, &describe<QRectF>, 0, false},
+    {"sceneBoundingRect", &w_QGraphicsObject_126, &describe<QRectF>, 0, false},
+    {"shape", &w_QGraphicsObject_127, &describe<QPainterPath>, 0, false},
+    {"isClipped", &w_QGraphicsObject_128, &describe<bool>, 0, false},
+    {"clipPath", &w_QGraphicsObject_129, &describe<QPainterPath>, 0, false},
+    {"contains", &w_QGraphicsObject_130, &describe<bool, const QPointF &>, 1, false},
+    {"collidesWithItem", &w_QGraphicsObject_131, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"collidesWithItem", &w_QGraphicsObject_132, &describe<bool, const QGraphicsItem *, Qt::ItemSelectionMode>, 2, false},
+    {"collidesWithPath", &w_QGraphicsObject_133, &describe<bool, const QPainterPath &>, 1, false},
+    {"collidesWithPath", &w_QGraphicsObject_134, &describe<bool, const QPainterPath &, Qt::ItemSelectionMode>, 2, false},
+    {"collidingItems", &w_QGraphicsObject_135, &describe<QList<QGraphicsItem *>>, 0, false},
+    {"collidingItems", &w_QGraphicsObject_136, &describe<QList<QGraphicsItem *>, Qt::ItemSelectionMode>, 1, false},
+    {"isObscured", &w_QGraphicsObject_137, &describe<bool>, 0, false},
+    {"isObscured", &w_QGraphicsObject_138, &describe<bool, const QRectF &>, 1, false},
+    {"isObscured", &w_QGraphicsObject_139, &describe<bool, double, double, double, double>, 4, false},
+    {"isObscuredBy", &w_QGraphicsObject_140, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"opaqueArea", &w_QGraphicsObject_141, &describe<QPainterPath>, 0, false},
+    {"boundingRegion", &w_QGraphicsObject_142, &describe<QRegion, const QTransform &>, 1, false},
+    {"boundingRegionGranularity", &w_QGraphicsObject_143, &describe<double>, 0, false},
+    {"setBoundingRegionGranularity", &w_QGraphicsObject_144, &describe<void, double>, 1, false},
+    {"paint", &w_QGraphicsObject_145, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
+    {"paint", &w_QGraphicsObject_146, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
+    {"update", &w_QGraphicsObject_147, &describe<void>, 0, false},
+    {"update", &w_QGraphicsObject_148, &describe<void, const QRectF &>, 1, false},
+    {"update", &w_QGraphicsObject_149, &describe<void, double, double, double, double>, 4, false},
+    {"scroll", &w_QGraphicsObject_150, &describe<void, double, double>, 2, false},
+    {"scroll", &w_QGraphicsObject_151, &describe<void, double, double, const QRectF &>, 3, false},
+    {"mapToItem", &w_QGraphicsObject_152, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
+    {"mapToParent", &w_QGraphicsObject_153, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToScene", &w_QGraphicsObject_154, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToItem", &w_QGraphicsObject_155, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapToParent", &w_QGraphicsObject_156, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapToScene", &w_QGraphicsObject_157, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapRectToItem", &w_QGraphicsObject_158, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapRectToParent", &w_QGraphicsObject_159, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapRectToScene", &w_QGraphicsObject_160, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapToItem", &w_QGraphicsObject_161, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
+    {"mapToParent", &w_QGraphicsObject_162, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapToScene", &w_QGraphicsObject_163, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapToItem", &w_QGraphicsObject_164, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
+    {"mapToParent", &w_QGraphicsObject_165, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapToScene", &w_QGraphicsObject_166, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapFromItem", &w_QGraphicsObject_167, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
+    {"mapFromParent", &w_QGraphicsObject_168, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsObject_169, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromItem", &w_QGraphicsObject_170, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapFromParent", &w_QGraphicsObject_171, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsObject_172, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapRectFromItem", &w_QGraphicsObject_173, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapRectFromParent", &w_QGraphicsObject_174, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapRectFromScene", &w_QGraphicsObject_175, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapFromItem", &w_QGraphicsObject_176, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
+    {"mapFromParent", &w_QGraphicsObject_177, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsObject_178, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapFromItem", &w_QGraphicsObject_179, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
+    {"mapFromParent", &w_QGraphicsObject_180, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapFromScene", &w_QGraphicsObject_181, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapToItem", &w_QGraphicsObject_182, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
+    {"mapToParent", &w_QGraphicsObject_183, &describe<QPointF, double, double>, 2, false},
+    {"mapToScene", &w_QGraphicsObject_184, &describe<QPointF, double, double>, 2, false},
+    {"mapToItem", &w_QGraphicsObject_185, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapToParent", &w_QGraphicsObject_186, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapToScene", &w_QGraphicsObject_187, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapRectToItem", &w_QGraphicsObject_188, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapRectToParent", &w_QGraphicsObject_189, &describe<QRectF, double, double, double, double>, 4, false},
+    {"mapRectToScene", &w_QGraphicsObject_190, &describe<QRectF, double, double, double, double>, 4, false},
+    {"mapFromItem", &w_QGraphicsObject_191, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
+    {"mapFromParent", &w_QGraphicsObject_192, &describe<QPointF, double, double>, 2, false},
+    {"mapFromScene", &w_QGraphicsObject_193, &describe<QPointF, double, double>, 2, false},
+    {"mapFromItem", &w_QGraphicsObject_194, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapFromParent", &w_QGraphicsObject_195, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapFromScene", &w_QGraphicsObject_196, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapRectFromItem", &w_QGraphicsObject_197, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapRectFromParent", &w_QGraphicsObject_198, &describe<QRectF, double, double, double, double>, 4, false},
+    {"mapRectFromScene", &w_QGraphicsObject_199, &describe<QRectF, double, double, double, double>, 4, false},
+    {"isAncestorOf", &w_QGraphicsObject_200, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"commonAncestorItem", &w_QGraphicsObject_201, &describe<QGraphicsItem *, const QGraphicsItem *>, 1, false},
+    {"isUnderMouse", &w_QGraphicsObject_202, &describe<bool>, 0, false},
+    {"data", &w_QGraphicsObject_203, &describe<QVariant, int>, 1, false},
+    {"setData", &w_QGraphicsObject_204, &describe<void, int, const QVariant &>, 2, false},
+    {"inputMethodHints", &w_QGraphicsObject_205, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
+    {"setInputMethodHints", &w_QGraphicsObject_206, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
+    {"type", &w_QGraphicsObject_207, &describe<int>, 0, false},
+    {"installSceneEventFilter", &w_QGraphicsObject_208, &describe<void, QGraphicsItem *>, 1, false},
+    {"removeSceneEventFilter", &w_QGraphicsObject_209, &describe<void, QGraphicsItem *>, 1, false},
+};
+void *b_QGraphicsObject_0(void *p) { return holder(static_cast<QGraphicsItem *>(self<QGraphicsObject>(p))); }
+const BaseRow QGraphicsObject_b[] = {
+    {"QGraphicsItem", &b_QGraphicsObject_0},
 };
 Tables QGraphicsObject_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QGraphicsObject_b;
+    t.numBases = 1;
     t.metaObject = &QGraphicsObject::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4110,10 +4700,16 @@ const MethodRow QGraphicsTextItem_m[] = {
     {"linkActivated", &w_QGraphicsTextItem_31, &describe<void, const QString &>, 1, false},
     {"linkHovered", &w_QGraphicsTextItem_32, &describe<void, const QString &>, 1, false},
 };
+void *b_QGraphicsTextItem_0(void *p) { return holder(static_cast<QGraphicsItem *>(self<QGraphicsTextItem>(p))); }
+const BaseRow QGraphicsTextItem_b[] = {
+    {"QGraphicsItem", &b_QGraphicsTextItem_0},
+};
 Tables QGraphicsTextItem_tables()
 {
     Tables t;
     t.superName = "QGraphicsObject";
+    t.bases = QGraphicsTextItem_b;
+    t.numBases = 1;
     t.metaObject = &QGraphicsTextItem::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4242,116 +4838,13 @@ class WexelClass_QGraphicsItemGroup : public BindingClass
 public:
     WexelClass_QGraphicsItemGroup() : BindingClass("QGraphicsItemGroup", QGraphicsItemGroup_tables()) {}
 };
-void *w_QGraphicsLayoutItem_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<const QSizePolicy &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); return nullptr; }
-void *w_QGraphicsLayoutItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->sizePolicy()); }
-void *w_QGraphicsLayoutItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumSize()); }
-void *w_QGraphicsLayoutItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumWidth()); }
-void *w_QGraphicsLayoutItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumHeight()); }
-void *w_QGraphicsLayoutItem_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredSize()); }
-void *w_QGraphicsLayoutItem_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredWidth()); }
-void *w_QGraphicsLayoutItem_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredHeight()); }
-void *w_QGraphicsLayoutItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumSize()); }
-void *w_QGraphicsLayoutItem_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumWidth()); }
-void *w_QGraphicsLayoutItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumHeight()); }
-void *w_QGraphicsLayoutItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->geometry()); }
-void *w_QGraphicsLayoutItem_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->contentsRect()); }
-void *w_QGraphicsLayoutItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]))); }
-void *w_QGraphicsLayoutItem_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
-void *w_QGraphicsLayoutItem_30(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->updateGeometry(); return nullptr; }
-void *w_QGraphicsLayoutItem_31(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->isEmpty()); }
-void *w_QGraphicsLayoutItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->parentLayoutItem()); }
-void *w_QGraphicsLayoutItem_33(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setParentLayoutItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_34(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->isLayout()); }
-void *w_QGraphicsLayoutItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->graphicsItem()); }
-void *w_QGraphicsLayoutItem_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->ownedByLayout()); }
-const MethodRow QGraphicsLayoutItem_m[] = {
-    {"setSizePolicy", &w_QGraphicsLayoutItem_0, &describe<void, const QSizePolicy &>, 1, false},
-    {"setSizePolicy", &w_QGraphicsLayoutItem_1, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
-    {"setSizePolicy", &w_QGraphicsLayoutItem_2, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3, false},
-    {"sizePolicy", &w_QGraphicsLayoutItem_3, &describe<QSizePolicy>, 0, false},
-    {"setMinimumSize", &w_QGraphicsLayoutItem_4, &describe<void, const QSizeF &>, 1, false},
-    {"setMinimumSize", &w_QGraphicsLayoutItem_5, &describe<void, double, double>, 2, false},
-    {"minimumSize", &w_QGraphicsLayoutItem_6, &describe<QSizeF>, 0, false},
-    {"setMinimumWidth", &w_QGraphicsLayoutItem_7, &describe<void, double>, 1, false},
-    {"minimumWidth", &w_QGraphicsLayoutItem_8, &describe<double>, 0, false},
-    {"setMinimumHeight", &w_QGraphicsLayoutItem_9, &describe<void, double>, 1, false},
-    {"minimumHeight", &w_QGraphicsLayoutItem_10, &describe<double>, 0, false},
-    {"setPreferredSize", &w_QGraphicsLayoutItem_11, &describe<void, const QSizeF &>, 1, false},
-    {"setPreferredSize", &w_QGraphicsLayoutItem_12, &describe<void, double, double>, 2, false},
-    {"preferredSize", &w_QGraphicsLayoutItem_13, &describe<QSizeF>, 0, false},
-    {"setPreferredWidth", &w_QGraphicsLayoutItem_14, &describe<void, double>, 1, false},
-    {"preferredWidth", &w_QGraphicsLayoutItem_15, &describe<double>, 0, false},
-    {"setPreferredHeight", &w_QGraphicsLayoutItem_16, &describe<void, double>, 1, false},
-    {"preferredHeight", &w_QGraphicsLayoutItem_17, &describe<double>, 0, false},
-    {"setMaximumSize", &w_QGraphicsLayoutItem_18, &describe<void, const QSizeF &>, 1, false},
-    {"setMaximumSize", &w_QGraphicsLayoutItem_19, &describe<void, double, double>, 2, false},
-    {"maximumSize", &w_QGraphicsLayoutItem_20, &describe<QSizeF>, 0, false},
-    {"setMaximumWidth", &w_QGraphicsLayoutItem_21, &describe<void, double>, 1, false},
-    {"maximumWidth", &w_QGraphicsLayoutItem_22, &describe<double>, 0, false},
-    {"setMaximumHeight", &w_QGraphicsLayoutItem_23, &describe<void, double>, 1, false},
-    {"maximumHeight", &w_QGraphicsLayoutItem_24, &describe<double>, 0, false},
-    {"setGeometry", &w_QGraphicsLayoutItem_25, &describe<void, const QRectF &>, 1, false},
-    {"geometry", &w_QGraphicsLayoutItem_26, &describe<QRectF>, 0, false},
-    {"contentsRect", &w_QGraphicsLayoutItem_27, &describe<QRectF>, 0, false},
-    {"effectiveSizeHint", &w_QGraphicsLayoutItem_28, &describe<QSizeF, Qt::SizeHint>, 1, false},
-    {"effectiveSizeHint", &w_QGraphicsLayoutItem_29, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
-    {"updateGeometry", &w_QGraphicsLayoutItem_30, &describe<void>, 0, false},
-    {"isEmpty", &w_QGraphicsLayoutItem_31, &describe<bool>, 0, false},
-    {"parentLayoutItem", &w_QGraphicsLayoutItem_32, &describe<QGraphicsLayoutItem *>, 0, false},
-    {"setParentLayoutItem", &w_QGraphicsLayoutItem_33, &describe<void, QGraphicsLayoutItem *>, 1, false},
-    {"isLayout", &w_QGraphicsLayoutItem_34, &describe<bool>, 0, false},
-    {"graphicsItem", &w_QGraphicsLayoutItem_35, &describe<QGraphicsItem *>, 0, false},
-    {"ownedByLayout", &w_QGraphicsLayoutItem_36, &describe<bool>, 0, false},
-};
-Tables QGraphicsLayoutItem_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QGraphicsLayoutItem>;
-    t.methods = QGraphicsLayoutItem_m;
-    t.numMethods = int(std::size(QGraphicsLayoutItem_m));
-    return t;
-}
-const PropertyRow QGraphicsLayoutItem_p[] = {
-    {"QSizePolicy", "sizePolicy", "sizePolicy", "setSizePolicy"},
-    {"QSizeF", "minimumSize", "minimumSize", "setMinimumSize"},
-    {"double", "minimumWidth", "minimumWidth", "setMinimumWidth"},
-    {"double", "minimumHeight", "minimumHeight", "setMinimumHeight"},
-    {"QSizeF", "preferredSize", "preferredSize", "setPreferredSize"},
-    {"double", "preferredWidth", "preferredWidth", "setPreferredWidth"},
-    {"double", "preferredHeight", "preferredHeight", "setPreferredHeight"},
-    {"QSizeF", "maximumSize", "maximumSize", "setMaximumSize"},
-    {"double", "maximumWidth", "maximumWidth", "setMaximumWidth"},
-    {"double", "maximumHeight", "maximumHeight", "setMaximumHeight"},
-    {"QRectF", "geometry", "geometry", "setGeometry"},
-    {"QGraphicsLayoutItem*", "parentLayoutItem", "parentLayoutItem", "setParentLayoutItem"},
-};
-class WexelClass_QGraphicsLayoutItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsLayoutItem() : BindingClass("QGraphicsLayoutItem", QGraphicsLayoutItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsLayoutItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsLayoutItem() : BindingPropertyDelegate("QGraphicsLayoutItem", WEXEL_ROWS(QGraphicsLayoutItem_p)) {}
-};
 } // namespace
 
+void wexelinit_qbuttongroup()
+{
+    new WexelClass_QButtonGroup;
+    new WexelPropertyDelegate_QButtonGroup;
+}
 void wexelinit_qcalendarwidget()
 {
     new WexelClass_QCalendarWidget;
@@ -4515,10 +5008,5 @@ void wexelinit_qgraphicsitem()
     new WexelClass_QGraphicsSimpleTextItem;
     new WexelPropertyDelegate_QGraphicsSimpleTextItem;
     new WexelClass_QGraphicsItemGroup;
-}
-void wexelinit_qgraphicslayoutitem()
-{
-    new WexelClass_QGraphicsLayoutItem;
-    new WexelPropertyDelegate_QGraphicsLayoutItem;
 }
 } // namespace Wexel

@@ -11,6 +11,114 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QGraphicsLayoutItem_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<const QSizePolicy &>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
+void *w_QGraphicsLayoutItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); return nullptr; }
+void *w_QGraphicsLayoutItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->sizePolicy()); }
+void *w_QGraphicsLayoutItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsLayoutItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumSize()); }
+void *w_QGraphicsLayoutItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumWidth()); }
+void *w_QGraphicsLayoutItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumHeight()); }
+void *w_QGraphicsLayoutItem_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsLayoutItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredSize()); }
+void *w_QGraphicsLayoutItem_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredWidth()); }
+void *w_QGraphicsLayoutItem_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredHeight()); }
+void *w_QGraphicsLayoutItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsLayoutItem_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumSize()); }
+void *w_QGraphicsLayoutItem_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumWidth()); }
+void *w_QGraphicsLayoutItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumHeight()); }
+void *w_QGraphicsLayoutItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->geometry()); }
+void *w_QGraphicsLayoutItem_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->contentsRect()); }
+void *w_QGraphicsLayoutItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]))); }
+void *w_QGraphicsLayoutItem_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
+void *w_QGraphicsLayoutItem_30(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->updateGeometry(); return nullptr; }
+void *w_QGraphicsLayoutItem_31(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->isEmpty()); }
+void *w_QGraphicsLayoutItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->parentLayoutItem()); }
+void *w_QGraphicsLayoutItem_33(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setParentLayoutItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsLayoutItem_34(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->isLayout()); }
+void *w_QGraphicsLayoutItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->graphicsItem()); }
+void *w_QGraphicsLayoutItem_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->ownedByLayout()); }
+const MethodRow QGraphicsLayoutItem_m[] = {
+    {"setSizePolicy", &w_QGraphicsLayoutItem_0, &describe<void, const QSizePolicy &>, 1, false},
+    {"setSizePolicy", &w_QGraphicsLayoutItem_1, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
+    {"setSizePolicy", &w_QGraphicsLayoutItem_2, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3, false},
+    {"sizePolicy", &w_QGraphicsLayoutItem_3, &describe<QSizePolicy>, 0, false},
+    {"setMinimumSize", &w_QGraphicsLayoutItem_4, &describe<void, const QSizeF &>, 1, false},
+    {"setMinimumSize", &w_QGraphicsLayoutItem_5, &describe<void, double, double>, 2, false},
+    {"minimumSize", &w_QGraphicsLayoutItem_6, &describe<QSizeF>, 0, false},
+    {"setMinimumWidth", &w_QGraphicsLayoutItem_7, &describe<void, double>, 1, false},
+    {"minimumWidth", &w_QGraphicsLayoutItem_8, &describe<double>, 0, false},
+    {"setMinimumHeight", &w_QGraphicsLayoutItem_9, &describe<void, double>, 1, false},
+    {"minimumHeight", &w_QGraphicsLayoutItem_10, &describe<double>, 0, false},
+    {"setPreferredSize", &w_QGraphicsLayoutItem_11, &describe<void, const QSizeF &>, 1, false},
+    {"setPreferredSize", &w_QGraphicsLayoutItem_12, &describe<void, double, double>, 2, false},
+    {"preferredSize", &w_QGraphicsLayoutItem_13, &describe<QSizeF>, 0, false},
+    {"setPreferredWidth", &w_QGraphicsLayoutItem_14, &describe<void, double>, 1, false},
+    {"preferredWidth", &w_QGraphicsLayoutItem_15, &describe<double>, 0, false},
+    {"setPreferredHeight", &w_QGraphicsLayoutItem_16, &describe<void, double>, 1, false},
+    {"preferredHeight", &w_QGraphicsLayoutItem_17, &describe<double>, 0, false},
+    {"setMaximumSize", &w_QGraphicsLayoutItem_18, &describe<void, const QSizeF &>, 1, false},
+    {"setMaximumSize", &w_QGraphicsLayoutItem_19, &describe<void, double, double>, 2, false},
+    {"maximumSize", &w_QGraphicsLayoutItem_20, &describe<QSizeF>, 0, false},
+    {"setMaximumWidth", &w_QGraphicsLayoutItem_21, &describe<void, double>, 1, false},
+    {"maximumWidth", &w_QGraphicsLayoutItem_22, &describe<double>, 0, false},
+    {"setMaximumHeight", &w_QGraphicsLayoutItem_23, &describe<void, double>, 1, false},
+    {"maximumHeight", &w_QGraphicsLayoutItem_24, &describe<double>, 0, false},
+    {"setGeometry", &w_QGraphicsLayoutItem_25, &describe<void, const QRectF &>, 1, false},
+    {"geometry", &w_QGraphicsLayoutItem_26, &describe<QRectF>, 0, false},
+    {"contentsRect", &w_QGraphicsLayoutItem_27, &describe<QRectF>, 0, false},
+    {"effectiveSizeHint", &w_QGraphicsLayoutItem_28, &describe<QSizeF, Qt::SizeHint>, 1, false},
+    {"effectiveSizeHint", &w_QGraphicsLayoutItem_29, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
+    {"updateGeometry", &w_QGraphicsLayoutItem_30, &describe<void>, 0, false},
+    {"isEmpty", &w_QGraphicsLayoutItem_31, &describe<bool>, 0, false},
+    {"parentLayoutItem", &w_QGraphicsLayoutItem_32, &describe<QGraphicsLayoutItem *>, 0, false},
+    {"setParentLayoutItem", &w_QGraphicsLayoutItem_33, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"isLayout", &w_QGraphicsLayoutItem_34, &describe<bool>, 0, false},
+    {"graphicsItem", &w_QGraphicsLayoutItem_35, &describe<QGraphicsItem *>, 0, false},
+    {"ownedByLayout", &w_QGraphicsLayoutItem_36, &describe<bool>, 0, false},
+};
+Tables QGraphicsLayoutItem_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QGraphicsLayoutItem>;
+    t.methods = QGraphicsLayoutItem_m;
+    t.numMethods = int(std::size(QGraphicsLayoutItem_m));
+    return t;
+}
+const PropertyRow QGraphicsLayoutItem_p[] = {
+    {"QSizePolicy", "sizePolicy", "sizePolicy", "setSizePolicy"},
+    {"QSizeF", "minimumSize", "minimumSize", "setMinimumSize"},
+    {"double", "minimumWidth", "minimumWidth", "setMinimumWidth"},
+    {"double", "minimumHeight", "minimumHeight", "setMinimumHeight"},
+    {"QSizeF", "preferredSize", "preferredSize", "setPreferredSize"},
+    {"double", "preferredWidth", "preferredWidth", "setPreferredWidth"},
+    {"double", "preferredHeight", "preferredHeight", "setPreferredHeight"},
+    {"QSizeF", "maximumSize", "maximumSize", "setMaximumSize"},
+    {"double", "maximumWidth", "maximumWidth", "setMaximumWidth"},
+    {"double", "maximumHeight", "maximumHeight", "setMaximumHeight"},
+    {"QRectF", "geometry", "geometry", "setGeometry"},
+    {"QGraphicsLayoutItem*", "parentLayoutItem", "parentLayoutItem", "setParentLayoutItem"},
+};
+class WexelClass_QGraphicsLayoutItem : public BindingClass
+{
+public:
+    WexelClass_QGraphicsLayoutItem() : BindingClass("QGraphicsLayoutItem", QGraphicsLayoutItem_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsLayoutItem : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsLayoutItem() : BindingPropertyDelegate("QGraphicsLayoutItem", WEXEL_ROWS(QGraphicsLayoutItem_p)) {}
+};
 void *w_QGraphicsLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
 void *w_QGraphicsLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->activate(); return nullptr; }
 void *w_QGraphicsLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->isActivated()); }
@@ -816,6 +924,41 @@ void *w_QGraphicsWidget_65(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QGraphicsWidget_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget()); }
 void *w_QGraphicsWidget_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsWidget_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QGraphicsWidget_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<const QSizePolicy &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_70(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_71(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); return nullptr; }
+void *w_QGraphicsWidget_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->sizePolicy()); }
+void *w_QGraphicsWidget_73(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_74(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumSize()); }
+void *w_QGraphicsWidget_76(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumWidth()); }
+void *w_QGraphicsWidget_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMinimumHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_79(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->minimumHeight()); }
+void *w_QGraphicsWidget_80(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_82(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredSize()); }
+void *w_QGraphicsWidget_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_84(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredWidth()); }
+void *w_QGraphicsWidget_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPreferredHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_86(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->preferredHeight()); }
+void *w_QGraphicsWidget_87(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_88(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumSize()); }
+void *w_QGraphicsWidget_90(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumWidth()); }
+void *w_QGraphicsWidget_92(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setMaximumHeight(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_93(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->maximumHeight()); }
+void *w_QGraphicsWidget_94(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->geometry()); }
+void *w_QGraphicsWidget_95(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->contentsRect()); }
+void *w_QGraphicsWidget_96(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]))); }
+void *w_QGraphicsWidget_97(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
+void *w_QGraphicsWidget_99(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isEmpty()); }
+void *w_QGraphicsWidget_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->parentLayoutItem()); }
+void *w_QGraphicsWidget_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setParentLayoutItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_102(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isLayout()); }
+void *w_QGraphicsWidget_103(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->graphicsItem()); }
+void *w_QGraphicsWidget_104(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->ownedByLayout()); }
 const ConstructorRow QGraphicsWidget_c[] = {
     {&w_QGraphicsWidget_66, &describe<void>, 0},
     {&w_QGraphicsWidget_67, &describe<void, QGraphicsItem *>, 1},
@@ -888,11 +1031,54 @@ const MethodRow QGraphicsWidget_m[] = {
     {"geometryChanged", &w_QGraphicsWidget_63, &describe<void>, 0, false},
     {"layoutChanged", &w_QGraphicsWidget_64, &describe<void>, 0, false},
     {"close", &w_QGraphicsWidget_65, &describe<bool>, 0, false},
+    {"setSizePolicy", &w_QGraphicsWidget_69, &describe<void, const QSizePolicy &>, 1, false},
+    {"setSizePolicy", &w_QGraphicsWidget_70, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
+    {"setSizePolicy", &w_QGraphicsWidget_71, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3, false},
+    {"sizePolicy", &w_QGraphicsWidget_72, &describe<QSizePolicy>, 0, false},
+    {"setMinimumSize", &w_QGraphicsWidget_73, &describe<void, const QSizeF &>, 1, false},
+    {"setMinimumSize", &w_QGraphicsWidget_74, &describe<void, double, double>, 2, false},
+    {"minimumSize", &w_QGraphicsWidget_75, &describe<QSizeF>, 0, false},
+    {"setMinimumWidth", &w_QGraphicsWidget_76, &describe<void, double>, 1, false},
+    {"minimumWidth", &w_QGraphicsWidget_77, &describe<double>, 0, false},
+    {"setMinimumHeight", &w_QGraphicsWidget_78, &describe<void, double>, 1, false},
+    {"minimumHeight", &w_QGraphicsWidget_79, &describe<double>, 0, false},
+    {"setPreferredSize", &w_QGraphicsWidget_80, &describe<void, const QSizeF &>, 1, false},
+    {"setPreferredSize", &w_QGraphicsWidget_81, &describe<void, double, double>, 2, false},
+    {"preferredSize", &w_QGraphicsWidget_82, &describe<QSizeF>, 0, false},
+    {"setPreferredWidth", &w_QGraphicsWidget_83, &describe<void, double>, 1, false},
+    {"preferredWidth", &w_QGraphicsWidget_84, &describe<double>, 0, false},
+    {"setPreferredHeight", &w_QGraphicsWidget_85, &describe<void, double>, 1, false},
+    {"preferredHeight", &w_QGraphicsWidget_86, &describe<double>, 0, false},
+    {"setMaximumSize", &w_QGraphicsWidget_87, &describe<void, const QSizeF &>, 1, false},
+    {"setMaximumSize", &w_QGraphicsWidget_88, &describe<void, double, double>, 2, false},
+    {"maximumSize", &w_QGraphicsWidget_89, &describe<QSizeF>, 0, false},
+    {"setMaximumWidth", &w_QGraphicsWidget_90, &describe<void, double>, 1, false},
+    {"maximumWidth", &w_QGraphicsWidget_91, &describe<double>, 0, false},
+    {"setMaximumHeight", &w_QGraphicsWidget_92, &describe<void, double>, 1, false},
+    {"maximumHeight", &w_QGraphicsWidget_93, &describe<double>, 0, false},
+    {"geometry", &w_QGraphicsWidget_94, &describe<QRectF>, 0, false},
+    {"contentsRect", &w_QGraphicsWidget_95, &describe<QRectF>, 0, false},
+    {"effectiveSizeHint", &w_QGraphicsWidget_96, &describe<QSizeF, Qt::SizeHint>, 1, false},
+    {"effectiveSizeHint", &w_QGraphicsWidget_97, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
+    {"isEmpty", &w_QGraphicsWidget_99, &describe<bool>, 0, false},
+    {"parentLayoutItem", &w_QGraphicsWidget_100, &describe<QGraphicsLayoutItem *>, 0, false},
+    {"setParentLayoutItem", &w_QGraphicsWidget_101, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"isLayout", &w_QGraphicsWidget_102, &describe<bool>, 0, false},
+    {"graphicsItem", &w_QGraphicsWidget_103, &describe<QGraphicsItem *>, 0, false},
+    {"ownedByLayout", &w_QGraphicsWidget_104, &describe<bool>, 0, false},
+};
+void *b_QGraphicsWidget_0(void *p) { return holder(static_cast<QGraphicsItem *>(self<QGraphicsWidget>(p))); }
+void *b_QGraphicsWidget_1(void *p) { return holder(static_cast<QGraphicsLayoutItem *>(self<QGraphicsWidget>(p))); }
+const BaseRow QGraphicsWidget_b[] = {
+    {"QGraphicsItem", &b_QGraphicsWidget_0},
+    {"QGraphicsLayoutItem", &b_QGraphicsWidget_1},
 };
 Tables QGraphicsWidget_tables()
 {
     Tables t;
     t.superName = "QGraphicsObject";
+    t.bases = QGraphicsWidget_b;
+    t.numBases = 2;
     t.metaObject = &QGraphicsWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -954,10 +1140,18 @@ const MethodRow QGraphicsProxyWidget_m[] = {
     {"type", &w_QGraphicsProxyWidget_8, &describe<int>, 0, false},
     {"createProxyForChildWidget", &w_QGraphicsProxyWidget_9, &describe<QGraphicsProxyWidget *, QWidget *>, 1, false},
 };
+void *b_QGraphicsProxyWidget_0(void *p) { return holder(static_cast<QGraphicsItem *>(self<QGraphicsProxyWidget>(p))); }
+void *b_QGraphicsProxyWidget_1(void *p) { return holder(static_cast<QGraphicsLayoutItem *>(self<QGraphicsProxyWidget>(p))); }
+const BaseRow QGraphicsProxyWidget_b[] = {
+    {"QGraphicsItem", &b_QGraphicsProxyWidget_0},
+    {"QGraphicsLayoutItem", &b_QGraphicsProxyWidget_1},
+};
 Tables QGraphicsProxyWidget_tables()
 {
     Tables t;
     t.superName = "QGraphicsWidget";
+    t.bases = QGraphicsProxyWidget_b;
+    t.numBases = 2;
     t.metaObject = &QGraphicsProxyWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2061,10 +2255,16 @@ const MethodRow QScrollArea_m[] = {
     {"ensureWidgetVisible", &w_QScrollArea_16, &describe<void, QWidget *, int>, 2, false},
     {"ensureWidgetVisible", &w_QScrollArea_17, &describe<void, QWidget *, int, int>, 3, false},
 };
+void *b_QScrollArea_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QScrollArea>(p))); }
+const BaseRow QScrollArea_b[] = {
+    {"QPaintDevice", &b_QScrollArea_0},
+};
 Tables QScrollArea_tables()
 {
     Tables t;
     t.superName = "QAbstractScrollArea";
+    t.bases = QScrollArea_b;
+    t.numBases = 1;
     t.metaObject = &QScrollArea::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2323,10 +2523,16 @@ const EnumRow QGraphicsView_en[] = {
     {"ViewportUpdateMode", nullptr, nullptr, false},
     {"OptimizationFlag", nullptr, QGraphicsView_e4, false},
 };
+void *b_QGraphicsView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QGraphicsView>(p))); }
+const BaseRow QGraphicsView_b[] = {
+    {"QPaintDevice", &b_QGraphicsView_0},
+};
 Tables QGraphicsView_tables()
 {
     Tables t;
     t.superName = "QAbstractScrollArea";
+    t.bases = QGraphicsView_b;
+    t.numBases = 1;
     t.metaObject = &QGraphicsView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2411,10 +2617,16 @@ const MethodRow QGroupBox_m[] = {
     {"clicked", &w_QGroupBox_15, &describe<void, bool>, 1, false},
     {"toggled", &w_QGroupBox_16, &describe<void, bool>, 1, false},
 };
+void *b_QGroupBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QGroupBox>(p))); }
+const BaseRow QGroupBox_b[] = {
+    {"QPaintDevice", &b_QGroupBox_0},
+};
 Tables QGroupBox_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QGroupBox_b;
+    t.numBases = 1;
     t.metaObject = &QGroupBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2620,10 +2832,16 @@ const MethodRow QHeaderView_m[] = {
 const EnumRow QHeaderView_en[] = {
     {"ResizeMode", nullptr, nullptr, false},
 };
+void *b_QHeaderView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QHeaderView>(p))); }
+const BaseRow QHeaderView_b[] = {
+    {"QPaintDevice", &b_QHeaderView_0},
+};
 Tables QHeaderView_tables()
 {
     Tables t;
     t.superName = "QAbstractItemView";
+    t.bases = QHeaderView_b;
+    t.numBases = 1;
     t.metaObject = &QHeaderView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2842,10 +3060,16 @@ const EnumRow QLineEdit_en[] = {
     {"ActionPosition", nullptr, nullptr, false},
     {"EchoMode", nullptr, nullptr, false},
 };
+void *b_QLineEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QLineEdit>(p))); }
+const BaseRow QLineEdit_b[] = {
+    {"QPaintDevice", &b_QLineEdit_0},
+};
 Tables QLineEdit_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QLineEdit_b;
+    t.numBases = 1;
     t.metaObject = &QLineEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3089,10 +3313,16 @@ const EnumRow QInputDialog_en[] = {
     {"InputDialogOption", nullptr, QInputDialog_e0, false},
     {"InputMode", nullptr, QInputDialog_e1, false},
 };
+void *b_QInputDialog_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QInputDialog>(p))); }
+const BaseRow QInputDialog_b[] = {
+    {"QPaintDevice", &b_QInputDialog_0},
+};
 Tables QInputDialog_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QInputDialog_b;
+    t.numBases = 1;
     t.metaObject = &QInputDialog::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3276,10 +3506,16 @@ const MethodRow QKeySequenceEdit_m[] = {
     {"editingFinished", &w_QKeySequenceEdit_8, &describe<void>, 0, false},
     {"keySequenceChanged", &w_QKeySequenceEdit_9, &describe<void, const QKeySequence &>, 1, false},
 };
+void *b_QKeySequenceEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QKeySequenceEdit>(p))); }
+const BaseRow QKeySequenceEdit_b[] = {
+    {"QPaintDevice", &b_QKeySequenceEdit_0},
+};
 Tables QKeySequenceEdit_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QKeySequenceEdit_b;
+    t.numBases = 1;
     t.metaObject = &QKeySequenceEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3401,10 +3637,16 @@ const MethodRow QLabel_m[] = {
     {"linkActivated", &w_QLabel_39, &describe<void, const QString &>, 1, false},
     {"linkHovered", &w_QLabel_40, &describe<void, const QString &>, 1, false},
 };
+void *b_QLabel_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QLabel>(p))); }
+const BaseRow QLabel_b[] = {
+    {"QPaintDevice", &b_QLabel_0},
+};
 Tables QLabel_tables()
 {
     Tables t;
     t.superName = "QFrame";
+    t.bases = QLabel_b;
+    t.numBases = 1;
     t.metaObject = &QLabel::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3505,10 +3747,16 @@ const EnumRow QLCDNumber_en[] = {
     {"Mode", nullptr, nullptr, false},
     {"SegmentStyle", nullptr, nullptr, false},
 };
+void *b_QLCDNumber_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QLCDNumber>(p))); }
+const BaseRow QLCDNumber_b[] = {
+    {"QPaintDevice", &b_QLCDNumber_0},
+};
 Tables QLCDNumber_tables()
 {
     Tables t;
     t.superName = "QFrame";
+    t.bases = QLCDNumber_b;
+    t.numBases = 1;
     t.metaObject = &QLCDNumber::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3637,10 +3885,16 @@ const EnumRow QListView_en[] = {
     {"LayoutMode", nullptr, nullptr, false},
     {"ViewMode", nullptr, nullptr, false},
 };
+void *b_QListView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QListView>(p))); }
+const BaseRow QListView_b[] = {
+    {"QPaintDevice", &b_QListView_0},
+};
 Tables QListView_tables()
 {
     Tables t;
     t.superName = "QAbstractItemView";
+    t.bases = QListView_b;
+    t.numBases = 1;
     t.metaObject = &QListView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3932,10 +4186,16 @@ const MethodRow QListWidget_m[] = {
     {"currentRowChanged", &w_QListWidget_50, &describe<void, int>, 1, false},
     {"itemSelectionChanged", &w_QListWidget_51, &describe<void>, 0, false},
 };
+void *b_QListWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QListWidget>(p))); }
+const BaseRow QListWidget_b[] = {
+    {"QPaintDevice", &b_QListWidget_0},
+};
 Tables QListWidget_tables()
 {
     Tables t;
     t.superName = "QListView";
+    t.bases = QListWidget_b;
+    t.numBases = 1;
     t.metaObject = &QListWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3961,182 +4221,13 @@ class WexelPropertyDelegate_QListWidget : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QListWidget() : BindingPropertyDelegate("QListWidget", WEXEL_ROWS(QListWidget_p)) {}
 };
-void *w_QMainWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->metaObject()); }
-void *w_QMainWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QMainWindow_2(void *o, void **a) { (void)o; (void)a; return give(QMainWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMainWindow_3(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->iconSize()); }
-void *w_QMainWindow_4(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMainWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolButtonStyle()); }
-void *w_QMainWindow_6(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setToolButtonStyle(native<Qt::ToolButtonStyle>(a[0])); return nullptr; }
-void *w_QMainWindow_7(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isAnimated()); }
-void *w_QMainWindow_8(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isDockNestingEnabled()); }
-void *w_QMainWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->documentMode()); }
-void *w_QMainWindow_10(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
-void *w_QMainWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabShape()); }
-void *w_QMainWindow_12(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
-void *w_QMainWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabPosition(native<Qt::DockWidgetArea>(a[0]))); }
-void *w_QMainWindow_14(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setTabPosition(native<QFlags<Qt::DockWidgetArea>>(a[0]), native<QTabWidget::TabPosition>(a[1])); return nullptr; }
-void *w_QMainWindow_15(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDockOptions(native<QFlags<QMainWindow::DockOption>>(a[0])); return nullptr; }
-void *w_QMainWindow_16(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->dockOptions()); }
-void *w_QMainWindow_17(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isSeparator(native<const QPoint &>(a[0]))); }
-void *w_QMainWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->menuBar()); }
-void *w_QMainWindow_19(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setMenuBar(native<QMenuBar *>(a[0])); return nullptr; }
-void *w_QMainWindow_20(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->menuWidget()); }
-void *w_QMainWindow_21(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setMenuWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QMainWindow_22(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->statusBar()); }
-void *w_QMainWindow_23(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setStatusBar(native<QStatusBar *>(a[0])); return nullptr; }
-void *w_QMainWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->centralWidget()); }
-void *w_QMainWindow_25(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setCentralWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QMainWindow_26(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->takeCentralWidget()); }
-void *w_QMainWindow_27(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setCorner(native<Qt::Corner>(a[0]), native<Qt::DockWidgetArea>(a[1])); return nullptr; }
-void *w_QMainWindow_28(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->corner(native<Qt::Corner>(a[0]))); }
-void *w_QMainWindow_29(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBarBreak(); return nullptr; }
-void *w_QMainWindow_30(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBarBreak(native<Qt::ToolBarArea>(a[0])); return nullptr; }
-void *w_QMainWindow_31(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->insertToolBarBreak(native<QToolBar *>(a[0])); return nullptr; }
-void *w_QMainWindow_32(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBar(native<Qt::ToolBarArea>(a[0]), native<QToolBar *>(a[1])); return nullptr; }
-void *w_QMainWindow_33(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBar(native<QToolBar *>(a[0])); return nullptr; }
-void *w_QMainWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->addToolBar(native<const QString &>(a[0]))); }
-void *w_QMainWindow_35(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->insertToolBar(native<QToolBar *>(a[0]), native<QToolBar *>(a[1])); return nullptr; }
-void *w_QMainWindow_36(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeToolBar(native<QToolBar *>(a[0])); return nullptr; }
-void *w_QMainWindow_37(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeToolBarBreak(native<QToolBar *>(a[0])); return nullptr; }
-void *w_QMainWindow_38(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->unifiedTitleAndToolBarOnMac()); }
-void *w_QMainWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolBarArea(native<const QToolBar *>(a[0]))); }
-void *w_QMainWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolBarBreak(native<QToolBar *>(a[0]))); }
-void *w_QMainWindow_41(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addDockWidget(native<Qt::DockWidgetArea>(a[0]), native<QDockWidget *>(a[1])); return nullptr; }
-void *w_QMainWindow_42(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addDockWidget(native<Qt::DockWidgetArea>(a[0]), native<QDockWidget *>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
-void *w_QMainWindow_43(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->splitDockWidget(native<QDockWidget *>(a[0]), native<QDockWidget *>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
-void *w_QMainWindow_44(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->tabifyDockWidget(native<QDockWidget *>(a[0]), native<QDockWidget *>(a[1])); return nullptr; }
-void *w_QMainWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabifiedDockWidgets(native<QDockWidget *>(a[0]))); }
-void *w_QMainWindow_46(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeDockWidget(native<QDockWidget *>(a[0])); return nullptr; }
-void *w_QMainWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreDockWidget(native<QDockWidget *>(a[0]))); }
-void *w_QMainWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->dockWidgetArea(native<QDockWidget *>(a[0]))); }
-void *w_QMainWindow_49(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->resizeDocks(native<const QList<QDockWidget *> &>(a[0]), native<const QList<int> &>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
-void *w_QMainWindow_50(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->saveState()); }
-void *w_QMainWindow_51(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->saveState(native<int>(a[0]))); }
-void *w_QMainWindow_52(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreState(native<const QByteArray &>(a[0]))); }
-void *w_QMainWindow_53(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreState(native<const QByteArray &>(a[0]), native<int>(a[1]))); }
-void *w_QMainWindow_54(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->createPopupMenu()); }
-void *w_QMainWindow_55(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setAnimated(native<bool>(a[0])); return nullptr; }
-void *w_QMainWindow_56(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDockNestingEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QMainWindow_57(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setUnifiedTitleAndToolBarOnMac(native<bool>(a[0])); return nullptr; }
-void *w_QMainWindow_58(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->iconSizeChanged(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMainWindow_59(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->toolButtonStyleChanged(native<Qt::ToolButtonStyle>(a[0])); return nullptr; }
-void *w_QMainWindow_60(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->tabifiedDockWidgetActivated(native<QDockWidget *>(a[0])); return nullptr; }
-void *w_QMainWindow_61(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow()); }
-void *w_QMainWindow_62(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow(native<QWidget *>(a[0]))); }
-void *w_QMainWindow_63(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-const ConstructorRow QMainWindow_c[] = {
-    {&w_QMainWindow_61, &describe<void>, 0},
-    {&w_QMainWindow_62, &describe<void, QWidget *>, 1},
-    {&w_QMainWindow_63, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
-};
-const MethodRow QMainWindow_m[] = {
-    {"metaObject", &w_QMainWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QMainWindow_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QMainWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"iconSize", &w_QMainWindow_3, &describe<QSize>, 0, false},
-    {"setIconSize", &w_QMainWindow_4, &describe<void, const QSize &>, 1, false},
-    {"toolButtonStyle", &w_QMainWindow_5, &describe<Qt::ToolButtonStyle>, 0, false},
-    {"setToolButtonStyle", &w_QMainWindow_6, &describe<void, Qt::ToolButtonStyle>, 1, false},
-    {"isAnimated", &w_QMainWindow_7, &describe<bool>, 0, false},
-    {"isDockNestingEnabled", &w_QMainWindow_8, &describe<bool>, 0, false},
-    {"documentMode", &w_QMainWindow_9, &describe<bool>, 0, false},
-    {"setDocumentMode", &w_QMainWindow_10, &describe<void, bool>, 1, false},
-    {"tabShape", &w_QMainWindow_11, &describe<QTabWidget::TabShape>, 0, false},
-    {"setTabShape", &w_QMainWindow_12, &describe<void, QTabWidget::TabShape>, 1, false},
-    {"tabPosition", &w_QMainWindow_13, &describe<QTabWidget::TabPosition, Qt::DockWidgetArea>, 1, false},
-    {"setTabPosition", &w_QMainWindow_14, &describe<void, QFlags<Qt::DockWidgetArea>, QTabWidget::TabPosition>, 2, false},
-    {"setDockOptions", &w_QMainWindow_15, &describe<void, QFlags<QMainWindow::DockOption>>, 1, false},
-    {"dockOptions", &w_QMainWindow_16, &describe<QFlags<QMainWindow::DockOption>>, 0, false},
-    {"isSeparator", &w_QMainWindow_17, &describe<bool, const QPoint &>, 1, false},
-    {"menuBar", &w_QMainWindow_18, &describe<QMenuBar *>, 0, false},
-    {"setMenuBar", &w_QMainWindow_19, &describe<void, QMenuBar *>, 1, false},
-    {"menuWidget", &w_QMainWindow_20, &describe<QWidget *>, 0, false},
-    {"setMenuWidget", &w_QMainWindow_21, &describe<void, QWidget *>, 1, false},
-    {"statusBar", &w_QMainWindow_22, &describe<QStatusBar *>, 0, false},
-    {"setStatusBar", &w_QMainWindow_23, &describe<void, QStatusBar *>, 1, false},
-    {"centralWidget", &w_QMainWindow_24, &describe<QWidget *>, 0, false},
-    {"setCentralWidget", &w_QMainWindow_25, &describe<void, QWidget *>, 1, false},
-    {"takeCentralWidget", &w_QMainWindow_26, &describe<QWidget *>, 0, false},
-    {"setCorner", &w_QMainWindow_27, &describe<void, Qt::Corner, Qt::DockWidgetArea>, 2, false},
-    {"corner", &w_QMainWindow_28, &describe<Qt::DockWidgetArea, Qt::Corner>, 1, false},
-    {"addToolBarBreak", &w_QMainWindow_29, &describe<void>, 0, false},
-    {"addToolBarBreak", &w_QMainWindow_30, &describe<void, Qt::ToolBarArea>, 1, false},
-    {"insertToolBarBreak", &w_QMainWindow_31, &describe<void, QToolBar *>, 1, false},
-    {"addToolBar", &w_QMainWindow_32, &describe<void, Qt::ToolBarArea, QToolBar *>, 2, false},
-    {"addToolBar", &w_QMainWindow_33, &describe<void, QToolBar *>, 1, false},
-    {"addToolBar", &w_QMainWindow_34, &describe<QToolBar *, const QString &>, 1, false},
-    {"insertToolBar", &w_QMainWindow_35, &describe<void, QToolBar *, QToolBar *>, 2, false},
-    {"removeToolBar", &w_QMainWindow_36, &describe<void, QToolBar *>, 1, false},
-    {"removeToolBarBreak", &w_QMainWindow_37, &describe<void, QToolBar *>, 1, false},
-    {"unifiedTitleAndToolBarOnMac", &w_QMainWindow_38, &describe<bool>, 0, false},
-    {"toolBarArea", &w_QMainWindow_39, &describe<Qt::ToolBarArea, const QToolBar *>, 1, false},
-    {"toolBarBreak", &w_QMainWindow_40, &describe<bool, QToolBar *>, 1, false},
-    {"addDockWidget", &w_QMainWindow_41, &describe<void, Qt::DockWidgetArea, QDockWidget *>, 2, false},
-    {"addDockWidget", &w_QMainWindow_42, &describe<void, Qt::DockWidgetArea, QDockWidget *, Qt::Orientation>, 3, false},
-    {"splitDockWidget", &w_QMainWindow_43, &describe<void, QDockWidget *, QDockWidget *, Qt::Orientation>, 3, false},
-    {"tabifyDockWidget", &w_QMainWindow_44, &describe<void, QDockWidget *, QDockWidget *>, 2, false},
-    {"tabifiedDockWidgets", &w_QMainWindow_45, &describe<QList<QDockWidget *>, QDockWidget *>, 1, false},
-    {"removeDockWidget", &w_QMainWindow_46, &describe<void, QDockWidget *>, 1, false},
-    {"restoreDockWidget", &w_QMainWindow_47, &describe<bool, QDockWidget *>, 1, false},
-    {"dockWidgetArea", &w_QMainWindow_48, &describe<Qt::DockWidgetArea, QDockWidget *>, 1, false},
-    {"resizeDocks", &w_QMainWindow_49, &describe<void, const QList<QDockWidget *> &, const QList<int> &, Qt::Orientation>, 3, false},
-    {"saveState", &w_QMainWindow_50, &describe<QByteArray>, 0, false},
-    {"saveState", &w_QMainWindow_51, &describe<QByteArray, int>, 1, false},
-    {"restoreState", &w_QMainWindow_52, &describe<bool, const QByteArray &>, 1, false},
-    {"restoreState", &w_QMainWindow_53, &describe<bool, const QByteArray &, int>, 2, false},
-    {"createPopupMenu", &w_QMainWindow_54, &describe<QMenu *>, 0, false},
-    {"setAnimated", &w_QMainWindow_55, &describe<void, bool>, 1, false},
-    {"setDockNestingEnabled", &w_QMainWindow_56, &describe<void, bool>, 1, false},
-    {"setUnifiedTitleAndToolBarOnMac", &w_QMainWindow_57, &describe<void, bool>, 1, false},
-    {"iconSizeChanged", &w_QMainWindow_58, &describe<void, const QSize &>, 1, false},
-    {"toolButtonStyleChanged", &w_QMainWindow_59, &describe<void, Qt::ToolButtonStyle>, 1, false},
-    {"tabifiedDockWidgetActivated", &w_QMainWindow_60, &describe<void, QDockWidget *>, 1, false},
-};
-const EnumRow QMainWindow_en[] = {
-    {"DockOption", nullptr, nullptr, false},
-};
-Tables QMainWindow_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QMainWindow::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QMainWindow_c;
-    t.numConstructors = int(std::size(QMainWindow_c));
-    t.methods = QMainWindow_m;
-    t.numMethods = int(std::size(QMainWindow_m));
-    t.enums = QMainWindow_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QMainWindow_p[] = {
-    {"QSize", "iconSize", "iconSize", "setIconSize"},
-    {"int", "toolButtonStyle", "toolButtonStyle", "setToolButtonStyle"},
-    {"bool", "animated", "isAnimated", "setAnimated"},
-    {"bool", "documentMode", "documentMode", "setDocumentMode"},
-    {"int", "tabShape", "tabShape", "setTabShape"},
-    {"bool", "dockNestingEnabled", "isDockNestingEnabled", "setDockNestingEnabled"},
-    {"int", "dockOptions", "dockOptions", "setDockOptions"},
-    {"bool", "unifiedTitleAndToolBarOnMac", "unifiedTitleAndToolBarOnMac", "setUnifiedTitleAndToolBarOnMac"},
-    {"QMenuBar*", "menuBar", "menuBar", "setMenuBar"},
-    {"QWidget*", "menuWidget", "menuWidget", "setMenuWidget"},
-    {"QStatusBar*", "statusBar", "statusBar", "setStatusBar"},
-    {"QWidget*", "centralWidget", "centralWidget", "setCentralWidget"},
-};
-class WexelClass_QMainWindow : public BindingClass
-{
-public:
-    WexelClass_QMainWindow() : BindingClass("QMainWindow", QMainWindow_tables()) {}
-};
-class WexelPropertyDelegate_QMainWindow : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QMainWindow() : BindingPropertyDelegate("QMainWindow", WEXEL_ROWS(QMainWindow_p)) {}
-};
 } // namespace
 
+void wexelinit_qgraphicslayoutitem()
+{
+    new WexelClass_QGraphicsLayoutItem;
+    new WexelPropertyDelegate_QGraphicsLayoutItem;
+}
 void wexelinit_qgraphicslayout()
 {
     new WexelClass_QGraphicsLayout;
@@ -4286,10 +4377,5 @@ void wexelinit_qlistwidget()
     new WexelPropertyDelegate_QListWidgetItem;
     new WexelClass_QListWidget;
     new WexelPropertyDelegate_QListWidget;
-}
-void wexelinit_qmainwindow()
-{
-    new WexelClass_QMainWindow;
-    new WexelPropertyDelegate_QMainWindow;
 }
 } // namespace Wexel

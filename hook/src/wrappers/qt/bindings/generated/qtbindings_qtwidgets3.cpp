@@ -11,6 +11,186 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QMainWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->metaObject()); }
+void *w_QMainWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QMainWindow_2(void *o, void **a) { (void)o; (void)a; return give(QMainWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QMainWindow_3(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->iconSize()); }
+void *w_QMainWindow_4(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMainWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolButtonStyle()); }
+void *w_QMainWindow_6(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setToolButtonStyle(native<Qt::ToolButtonStyle>(a[0])); return nullptr; }
+void *w_QMainWindow_7(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isAnimated()); }
+void *w_QMainWindow_8(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isDockNestingEnabled()); }
+void *w_QMainWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->documentMode()); }
+void *w_QMainWindow_10(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabShape()); }
+void *w_QMainWindow_12(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
+void *w_QMainWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabPosition(native<Qt::DockWidgetArea>(a[0]))); }
+void *w_QMainWindow_14(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setTabPosition(native<QFlags<Qt::DockWidgetArea>>(a[0]), native<QTabWidget::TabPosition>(a[1])); return nullptr; }
+void *w_QMainWindow_15(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDockOptions(native<QFlags<QMainWindow::DockOption>>(a[0])); return nullptr; }
+void *w_QMainWindow_16(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->dockOptions()); }
+void *w_QMainWindow_17(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isSeparator(native<const QPoint &>(a[0]))); }
+void *w_QMainWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->menuBar()); }
+void *w_QMainWindow_19(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setMenuBar(native<QMenuBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_20(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->menuWidget()); }
+void *w_QMainWindow_21(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setMenuWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_22(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->statusBar()); }
+void *w_QMainWindow_23(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setStatusBar(native<QStatusBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->centralWidget()); }
+void *w_QMainWindow_25(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setCentralWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_26(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->takeCentralWidget()); }
+void *w_QMainWindow_27(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setCorner(native<Qt::Corner>(a[0]), native<Qt::DockWidgetArea>(a[1])); return nullptr; }
+void *w_QMainWindow_28(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->corner(native<Qt::Corner>(a[0]))); }
+void *w_QMainWindow_29(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBarBreak(); return nullptr; }
+void *w_QMainWindow_30(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBarBreak(native<Qt::ToolBarArea>(a[0])); return nullptr; }
+void *w_QMainWindow_31(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->insertToolBarBreak(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_32(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBar(native<Qt::ToolBarArea>(a[0]), native<QToolBar *>(a[1])); return nullptr; }
+void *w_QMainWindow_33(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBar(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->addToolBar(native<const QString &>(a[0]))); }
+void *w_QMainWindow_35(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->insertToolBar(native<QToolBar *>(a[0]), native<QToolBar *>(a[1])); return nullptr; }
+void *w_QMainWindow_36(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeToolBar(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_37(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeToolBarBreak(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_38(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->unifiedTitleAndToolBarOnMac()); }
+void *w_QMainWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolBarArea(native<const QToolBar *>(a[0]))); }
+void *w_QMainWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolBarBreak(native<QToolBar *>(a[0]))); }
+void *w_QMainWindow_41(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addDockWidget(native<Qt::DockWidgetArea>(a[0]), native<QDockWidget *>(a[1])); return nullptr; }
+void *w_QMainWindow_42(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addDockWidget(native<Qt::DockWidgetArea>(a[0]), native<QDockWidget *>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
+void *w_QMainWindow_43(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->splitDockWidget(native<QDockWidget *>(a[0]), native<QDockWidget *>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
+void *w_QMainWindow_44(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->tabifyDockWidget(native<QDockWidget *>(a[0]), native<QDockWidget *>(a[1])); return nullptr; }
+void *w_QMainWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabifiedDockWidgets(native<QDockWidget *>(a[0]))); }
+void *w_QMainWindow_46(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeDockWidget(native<QDockWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreDockWidget(native<QDockWidget *>(a[0]))); }
+void *w_QMainWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->dockWidgetArea(native<QDockWidget *>(a[0]))); }
+void *w_QMainWindow_49(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->resizeDocks(native<const QList<QDockWidget *> &>(a[0]), native<const QList<int> &>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
+void *w_QMainWindow_50(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->saveState()); }
+void *w_QMainWindow_51(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->saveState(native<int>(a[0]))); }
+void *w_QMainWindow_52(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreState(native<const QByteArray &>(a[0]))); }
+void *w_QMainWindow_53(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreState(native<const QByteArray &>(a[0]), native<int>(a[1]))); }
+void *w_QMainWindow_54(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->createPopupMenu()); }
+void *w_QMainWindow_55(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setAnimated(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_56(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDockNestingEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_57(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setUnifiedTitleAndToolBarOnMac(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_58(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->iconSizeChanged(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMainWindow_59(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->toolButtonStyleChanged(native<Qt::ToolButtonStyle>(a[0])); return nullptr; }
+void *w_QMainWindow_60(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->tabifiedDockWidgetActivated(native<QDockWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_61(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow()); }
+void *w_QMainWindow_62(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow(native<QWidget *>(a[0]))); }
+void *w_QMainWindow_63(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+const ConstructorRow QMainWindow_c[] = {
+    {&w_QMainWindow_61, &describe<void>, 0},
+    {&w_QMainWindow_62, &describe<void, QWidget *>, 1},
+    {&w_QMainWindow_63, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+};
+const MethodRow QMainWindow_m[] = {
+    {"metaObject", &w_QMainWindow_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QMainWindow_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QMainWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"iconSize", &w_QMainWindow_3, &describe<QSize>, 0, false},
+    {"setIconSize", &w_QMainWindow_4, &describe<void, const QSize &>, 1, false},
+    {"toolButtonStyle", &w_QMainWindow_5, &describe<Qt::ToolButtonStyle>, 0, false},
+    {"setToolButtonStyle", &w_QMainWindow_6, &describe<void, Qt::ToolButtonStyle>, 1, false},
+    {"isAnimated", &w_QMainWindow_7, &describe<bool>, 0, false},
+    {"isDockNestingEnabled", &w_QMainWindow_8, &describe<bool>, 0, false},
+    {"documentMode", &w_QMainWindow_9, &describe<bool>, 0, false},
+    {"setDocumentMode", &w_QMainWindow_10, &describe<void, bool>, 1, false},
+    {"tabShape", &w_QMainWindow_11, &describe<QTabWidget::TabShape>, 0, false},
+    {"setTabShape", &w_QMainWindow_12, &describe<void, QTabWidget::TabShape>, 1, false},
+    {"tabPosition", &w_QMainWindow_13, &describe<QTabWidget::TabPosition, Qt::DockWidgetArea>, 1, false},
+    {"setTabPosition", &w_QMainWindow_14, &describe<void, QFlags<Qt::DockWidgetArea>, QTabWidget::TabPosition>, 2, false},
+    {"setDockOptions", &w_QMainWindow_15, &describe<void, QFlags<QMainWindow::DockOption>>, 1, false},
+    {"dockOptions", &w_QMainWindow_16, &describe<QFlags<QMainWindow::DockOption>>, 0, false},
+    {"isSeparator", &w_QMainWindow_17, &describe<bool, const QPoint &>, 1, false},
+    {"menuBar", &w_QMainWindow_18, &describe<QMenuBar *>, 0, false},
+    {"setMenuBar", &w_QMainWindow_19, &describe<void, QMenuBar *>, 1, false},
+    {"menuWidget", &w_QMainWindow_20, &describe<QWidget *>, 0, false},
+    {"setMenuWidget", &w_QMainWindow_21, &describe<void, QWidget *>, 1, false},
+    {"statusBar", &w_QMainWindow_22, &describe<QStatusBar *>, 0, false},
+    {"setStatusBar", &w_QMainWindow_23, &describe<void, QStatusBar *>, 1, false},
+    {"centralWidget", &w_QMainWindow_24, &describe<QWidget *>, 0, false},
+    {"setCentralWidget", &w_QMainWindow_25, &describe<void, QWidget *>, 1, false},
+    {"takeCentralWidget", &w_QMainWindow_26, &describe<QWidget *>, 0, false},
+    {"setCorner", &w_QMainWindow_27, &describe<void, Qt::Corner, Qt::DockWidgetArea>, 2, false},
+    {"corner", &w_QMainWindow_28, &describe<Qt::DockWidgetArea, Qt::Corner>, 1, false},
+    {"addToolBarBreak", &w_QMainWindow_29, &describe<void>, 0, false},
+    {"addToolBarBreak", &w_QMainWindow_30, &describe<void, Qt::ToolBarArea>, 1, false},
+    {"insertToolBarBreak", &w_QMainWindow_31, &describe<void, QToolBar *>, 1, false},
+    {"addToolBar", &w_QMainWindow_32, &describe<void, Qt::ToolBarArea, QToolBar *>, 2, false},
+    {"addToolBar", &w_QMainWindow_33, &describe<void, QToolBar *>, 1, false},
+    {"addToolBar", &w_QMainWindow_34, &describe<QToolBar *, const QString &>, 1, false},
+    {"insertToolBar", &w_QMainWindow_35, &describe<void, QToolBar *, QToolBar *>, 2, false},
+    {"removeToolBar", &w_QMainWindow_36, &describe<void, QToolBar *>, 1, false},
+    {"removeToolBarBreak", &w_QMainWindow_37, &describe<void, QToolBar *>, 1, false},
+    {"unifiedTitleAndToolBarOnMac", &w_QMainWindow_38, &describe<bool>, 0, false},
+    {"toolBarArea", &w_QMainWindow_39, &describe<Qt::ToolBarArea, const QToolBar *>, 1, false},
+    {"toolBarBreak", &w_QMainWindow_40, &describe<bool, QToolBar *>, 1, false},
+    {"addDockWidget", &w_QMainWindow_41, &describe<void, Qt::DockWidgetArea, QDockWidget *>, 2, false},
+    {"addDockWidget", &w_QMainWindow_42, &describe<void, Qt::DockWidgetArea, QDockWidget *, Qt::Orientation>, 3, false},
+    {"splitDockWidget", &w_QMainWindow_43, &describe<void, QDockWidget *, QDockWidget *, Qt::Orientation>, 3, false},
+    {"tabifyDockWidget", &w_QMainWindow_44, &describe<void, QDockWidget *, QDockWidget *>, 2, false},
+    {"tabifiedDockWidgets", &w_QMainWindow_45, &describe<QList<QDockWidget *>, QDockWidget *>, 1, false},
+    {"removeDockWidget", &w_QMainWindow_46, &describe<void, QDockWidget *>, 1, false},
+    {"restoreDockWidget", &w_QMainWindow_47, &describe<bool, QDockWidget *>, 1, false},
+    {"dockWidgetArea", &w_QMainWindow_48, &describe<Qt::DockWidgetArea, QDockWidget *>, 1, false},
+    {"resizeDocks", &w_QMainWindow_49, &describe<void, const QList<QDockWidget *> &, const QList<int> &, Qt::Orientation>, 3, false},
+    {"saveState", &w_QMainWindow_50, &describe<QByteArray>, 0, false},
+    {"saveState", &w_QMainWindow_51, &describe<QByteArray, int>, 1, false},
+    {"restoreState", &w_QMainWindow_52, &describe<bool, const QByteArray &>, 1, false},
+    {"restoreState", &w_QMainWindow_53, &describe<bool, const QByteArray &, int>, 2, false},
+    {"createPopupMenu", &w_QMainWindow_54, &describe<QMenu *>, 0, false},
+    {"setAnimated", &w_QMainWindow_55, &describe<void, bool>, 1, false},
+    {"setDockNestingEnabled", &w_QMainWindow_56, &describe<void, bool>, 1, false},
+    {"setUnifiedTitleAndToolBarOnMac", &w_QMainWindow_57, &describe<void, bool>, 1, false},
+    {"iconSizeChanged", &w_QMainWindow_58, &describe<void, const QSize &>, 1, false},
+    {"toolButtonStyleChanged", &w_QMainWindow_59, &describe<void, Qt::ToolButtonStyle>, 1, false},
+    {"tabifiedDockWidgetActivated", &w_QMainWindow_60, &describe<void, QDockWidget *>, 1, false},
+};
+const EnumRow QMainWindow_en[] = {
+    {"DockOption", nullptr, nullptr, false},
+};
+void *b_QMainWindow_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QMainWindow>(p))); }
+const BaseRow QMainWindow_b[] = {
+    {"QPaintDevice", &b_QMainWindow_0},
+};
+Tables QMainWindow_tables()
+{
+    Tables t;
+    t.superName = "QWidget";
+    t.bases = QMainWindow_b;
+    t.numBases = 1;
+    t.metaObject = &QMainWindow::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QMainWindow_c;
+    t.numConstructors = int(std::size(QMainWindow_c));
+    t.methods = QMainWindow_m;
+    t.numMethods = int(std::size(QMainWindow_m));
+    t.enums = QMainWindow_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QMainWindow_p[] = {
+    {"QSize", "iconSize", "iconSize", "setIconSize"},
+    {"int", "toolButtonStyle", "toolButtonStyle", "setToolButtonStyle"},
+    {"bool", "animated", "isAnimated", "setAnimated"},
+    {"bool", "documentMode", "documentMode", "setDocumentMode"},
+    {"int", "tabShape", "tabShape", "setTabShape"},
+    {"bool", "dockNestingEnabled", "isDockNestingEnabled", "setDockNestingEnabled"},
+    {"int", "dockOptions", "dockOptions", "setDockOptions"},
+    {"bool", "unifiedTitleAndToolBarOnMac", "unifiedTitleAndToolBarOnMac", "setUnifiedTitleAndToolBarOnMac"},
+    {"QMenuBar*", "menuBar", "menuBar", "setMenuBar"},
+    {"QWidget*", "menuWidget", "menuWidget", "setMenuWidget"},
+    {"QStatusBar*", "statusBar", "statusBar", "setStatusBar"},
+    {"QWidget*", "centralWidget", "centralWidget", "setCentralWidget"},
+};
+class WexelClass_QMainWindow : public BindingClass
+{
+public:
+    WexelClass_QMainWindow() : BindingClass("QMainWindow", QMainWindow_tables()) {}
+};
+class WexelPropertyDelegate_QMainWindow : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QMainWindow() : BindingPropertyDelegate("QMainWindow", WEXEL_ROWS(QMainWindow_p)) {}
+};
 void *w_QMdiArea_0(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->metaObject()); }
 void *w_QMdiArea_1(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QMdiArea_2(void *o, void **a) { (void)o; (void)a; return give(QMdiArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -105,10 +285,16 @@ const EnumRow QMdiArea_en[] = {
     {"WindowOrder", nullptr, nullptr, false},
     {"ViewMode", nullptr, nullptr, false},
 };
+void *b_QMdiArea_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QMdiArea>(p))); }
+const BaseRow QMdiArea_b[] = {
+    {"QPaintDevice", &b_QMdiArea_0},
+};
 Tables QMdiArea_tables()
 {
     Tables t;
     t.superName = "QAbstractScrollArea";
+    t.bases = QMdiArea_b;
+    t.numBases = 1;
     t.metaObject = &QMdiArea::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -208,10 +394,16 @@ const Enum::Item QMdiSubWindow_e0[] = {
 const EnumRow QMdiSubWindow_en[] = {
     {"SubWindowOption", nullptr, QMdiSubWindow_e0, false},
 };
+void *b_QMdiSubWindow_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QMdiSubWindow>(p))); }
+const BaseRow QMdiSubWindow_b[] = {
+    {"QPaintDevice", &b_QMdiSubWindow_0},
+};
 Tables QMdiSubWindow_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QMdiSubWindow_b;
+    t.numBases = 1;
     t.metaObject = &QMdiSubWindow::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -353,10 +545,16 @@ const MethodRow QMenu_m[] = {
     {"triggered", &w_QMenu_49, &describe<void, QAction *>, 1, false},
     {"hovered", &w_QMenu_50, &describe<void, QAction *>, 1, false},
 };
+void *b_QMenu_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QMenu>(p))); }
+const BaseRow QMenu_b[] = {
+    {"QPaintDevice", &b_QMenu_0},
+};
 Tables QMenu_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QMenu_b;
+    t.numBases = 1;
     t.metaObject = &QMenu::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -449,10 +647,16 @@ const MethodRow QMenuBar_m[] = {
     {"triggered", &w_QMenuBar_26, &describe<void, QAction *>, 1, false},
     {"hovered", &w_QMenuBar_27, &describe<void, QAction *>, 1, false},
 };
+void *b_QMenuBar_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QMenuBar>(p))); }
+const BaseRow QMenuBar_b[] = {
+    {"QPaintDevice", &b_QMenuBar_0},
+};
 Tables QMenuBar_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QMenuBar_b;
+    t.numBases = 1;
     t.metaObject = &QMenuBar::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -632,10 +836,16 @@ const EnumRow QMessageBox_en[] = {
     {"ButtonRole", nullptr, QMessageBox_e1, false},
     {"StandardButton", nullptr, nullptr, false},
 };
+void *b_QMessageBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QMessageBox>(p))); }
+const BaseRow QMessageBox_b[] = {
+    {"QPaintDevice", &b_QMessageBox_0},
+};
 Tables QMessageBox_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QMessageBox_b;
+    t.numBases = 1;
     t.metaObject = &QMessageBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -894,10 +1104,16 @@ const EnumRow QTextEdit_en[] = {
     {"LineWrapMode", nullptr, nullptr, false},
     {"AutoFormattingFlag", nullptr, nullptr, false},
 };
+void *b_QTextEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTextEdit>(p))); }
+const BaseRow QTextEdit_b[] = {
+    {"QPaintDevice", &b_QTextEdit_0},
+};
 Tables QTextEdit_tables()
 {
     Tables t;
     t.superName = "QAbstractScrollArea";
+    t.bases = QTextEdit_b;
+    t.numBases = 1;
     t.metaObject = &QTextEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1158,10 +1374,16 @@ const MethodRow QPlainTextEdit_m[] = {
 const EnumRow QPlainTextEdit_en[] = {
     {"LineWrapMode", nullptr, nullptr, false},
 };
+void *b_QPlainTextEdit_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QPlainTextEdit>(p))); }
+const BaseRow QPlainTextEdit_b[] = {
+    {"QPaintDevice", &b_QPlainTextEdit_0},
+};
 Tables QPlainTextEdit_tables()
 {
     Tables t;
     t.superName = "QAbstractScrollArea";
+    t.bases = QPlainTextEdit_b;
+    t.numBases = 1;
     t.metaObject = &QPlainTextEdit::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1327,10 +1549,16 @@ const MethodRow QProgressBar_m[] = {
 const EnumRow QProgressBar_en[] = {
     {"Direction", nullptr, nullptr, false},
 };
+void *b_QProgressBar_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QProgressBar>(p))); }
+const BaseRow QProgressBar_b[] = {
+    {"QPaintDevice", &b_QProgressBar_0},
+};
 Tables QProgressBar_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QProgressBar_b;
+    t.numBases = 1;
     t.metaObject = &QProgressBar::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1436,10 +1664,16 @@ const MethodRow QProgressDialog_m[] = {
     {"setMinimumDuration", &w_QProgressDialog_26, &describe<void, int>, 1, false},
     {"canceled", &w_QProgressDialog_27, &describe<void>, 0, false},
 };
+void *b_QProgressDialog_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QProgressDialog>(p))); }
+const BaseRow QProgressDialog_b[] = {
+    {"QPaintDevice", &b_QProgressDialog_0},
+};
 Tables QProgressDialog_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QProgressDialog_b;
+    t.numBases = 1;
     t.metaObject = &QProgressDialog::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1613,10 +1847,16 @@ const MethodRow QRadioButton_m[] = {
     {"sizeHint", &w_QRadioButton_3, &describe<QSize>, 0, false},
     {"minimumSizeHint", &w_QRadioButton_4, &describe<QSize>, 0, false},
 };
+void *b_QRadioButton_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QRadioButton>(p))); }
+const BaseRow QRadioButton_b[] = {
+    {"QPaintDevice", &b_QRadioButton_0},
+};
 Tables QRadioButton_tables()
 {
     Tables t;
     t.superName = "QAbstractButton";
+    t.bases = QRadioButton_b;
+    t.numBases = 1;
     t.metaObject = &QRadioButton::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1653,10 +1893,16 @@ const MethodRow QScrollBar_m[] = {
     {"sizeHint", &w_QScrollBar_3, &describe<QSize>, 0, false},
     {"event", &w_QScrollBar_4, &describe<bool, QEvent *>, 1, false},
 };
+void *b_QScrollBar_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QScrollBar>(p))); }
+const BaseRow QScrollBar_b[] = {
+    {"QPaintDevice", &b_QScrollBar_0},
+};
 Tables QScrollBar_tables()
 {
     Tables t;
     t.superName = "QAbstractSlider";
+    t.bases = QScrollBar_b;
+    t.numBases = 1;
     t.metaObject = &QScrollBar::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1869,10 +2115,16 @@ const MethodRow QSizeGrip_m[] = {
     {"sizeHint", &w_QSizeGrip_3, &describe<QSize>, 0, false},
     {"setVisible", &w_QSizeGrip_4, &describe<void, bool>, 1, false},
 };
+void *b_QSizeGrip_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QSizeGrip>(p))); }
+const BaseRow QSizeGrip_b[] = {
+    {"QPaintDevice", &b_QSizeGrip_0},
+};
 Tables QSizeGrip_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QSizeGrip_b;
+    t.numBases = 1;
     t.metaObject = &QSizeGrip::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1941,10 +2193,16 @@ const MethodRow QSpinBox_m[] = {
     {"valueChanged", &w_QSpinBox_21, &describe<void, int>, 1, false},
     {"textChanged", &w_QSpinBox_22, &describe<void, const QString &>, 1, false},
 };
+void *b_QSpinBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QSpinBox>(p))); }
+const BaseRow QSpinBox_b[] = {
+    {"QPaintDevice", &b_QSpinBox_0},
+};
 Tables QSpinBox_tables()
 {
     Tables t;
     t.superName = "QAbstractSpinBox";
+    t.bases = QSpinBox_b;
+    t.numBases = 1;
     t.metaObject = &QSpinBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2037,10 +2295,16 @@ const MethodRow QDoubleSpinBox_m[] = {
     {"valueChanged", &w_QDoubleSpinBox_25, &describe<void, double>, 1, false},
     {"textChanged", &w_QDoubleSpinBox_26, &describe<void, const QString &>, 1, false},
 };
+void *b_QDoubleSpinBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QDoubleSpinBox>(p))); }
+const BaseRow QDoubleSpinBox_b[] = {
+    {"QPaintDevice", &b_QDoubleSpinBox_0},
+};
 Tables QDoubleSpinBox_tables()
 {
     Tables t;
     t.superName = "QAbstractSpinBox";
+    t.bases = QDoubleSpinBox_b;
+    t.numBases = 1;
     t.metaObject = &QDoubleSpinBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2113,10 +2377,16 @@ const MethodRow QSplashScreen_m[] = {
     {"clearMessage", &w_QSplashScreen_11, &describe<void>, 0, false},
     {"messageChanged", &w_QSplashScreen_12, &describe<void, const QString &>, 1, false},
 };
+void *b_QSplashScreen_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QSplashScreen>(p))); }
+const BaseRow QSplashScreen_b[] = {
+    {"QPaintDevice", &b_QSplashScreen_0},
+};
 Tables QSplashScreen_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QSplashScreen_b;
+    t.numBases = 1;
     t.metaObject = &QSplashScreen::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2211,10 +2481,16 @@ const MethodRow QSplitter_m[] = {
     {"setStretchFactor", &w_QSplitter_28, &describe<void, int, int>, 2, false},
     {"splitterMoved", &w_QSplitter_29, &describe<void, int, int>, 2, false},
 };
+void *b_QSplitter_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QSplitter>(p))); }
+const BaseRow QSplitter_b[] = {
+    {"QPaintDevice", &b_QSplitter_0},
+};
 Tables QSplitter_tables()
 {
     Tables t;
     t.superName = "QFrame";
+    t.bases = QSplitter_b;
+    t.numBases = 1;
     t.metaObject = &QSplitter::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2263,10 +2539,16 @@ const MethodRow QSplitterHandle_m[] = {
     {"splitter", &w_QSplitterHandle_6, &describe<QSplitter *>, 0, false},
     {"sizeHint", &w_QSplitterHandle_7, &describe<QSize>, 0, false},
 };
+void *b_QSplitterHandle_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QSplitterHandle>(p))); }
+const BaseRow QSplitterHandle_b[] = {
+    {"QPaintDevice", &b_QSplitterHandle_0},
+};
 Tables QSplitterHandle_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QSplitterHandle_b;
+    t.numBases = 1;
     t.metaObject = &QSplitterHandle::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2348,10 +2630,16 @@ const MethodRow QStackedLayout_m[] = {
 const EnumRow QStackedLayout_en[] = {
     {"StackingMode", nullptr, nullptr, false},
 };
+void *b_QStackedLayout_0(void *p) { return holder(static_cast<QLayoutItem *>(self<QStackedLayout>(p))); }
+const BaseRow QStackedLayout_b[] = {
+    {"QLayoutItem", &b_QStackedLayout_0},
+};
 Tables QStackedLayout_tables()
 {
     Tables t;
     t.superName = "QLayout";
+    t.bases = QStackedLayout_b;
+    t.numBases = 1;
     t.metaObject = &QStackedLayout::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2416,10 +2704,16 @@ const MethodRow QStackedWidget_m[] = {
     {"currentChanged", &w_QStackedWidget_13, &describe<void, int>, 1, false},
     {"widgetRemoved", &w_QStackedWidget_14, &describe<void, int>, 1, false},
 };
+void *b_QStackedWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QStackedWidget>(p))); }
+const BaseRow QStackedWidget_b[] = {
+    {"QPaintDevice", &b_QStackedWidget_0},
+};
 Tables QStackedWidget_tables()
 {
     Tables t;
     t.superName = "QFrame";
+    t.bases = QStackedWidget_b;
+    t.numBases = 1;
     t.metaObject = &QStackedWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2490,10 +2784,16 @@ const MethodRow QStatusBar_m[] = {
     {"clearMessage", &w_QStatusBar_17, &describe<void>, 0, false},
     {"messageChanged", &w_QStatusBar_18, &describe<void, const QString &>, 1, false},
 };
+void *b_QStatusBar_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QStatusBar>(p))); }
+const BaseRow QStatusBar_b[] = {
+    {"QPaintDevice", &b_QStatusBar_0},
+};
 Tables QStatusBar_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QStatusBar_b;
+    t.numBases = 1;
     t.metaObject = &QStatusBar::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2881,10 +3181,16 @@ const MethodRow QTableView_m[] = {
     {"sortByColumn", &w_QTableView_50, &describe<void, int, Qt::SortOrder>, 2, false},
     {"setShowGrid", &w_QTableView_51, &describe<void, bool>, 1, false},
 };
+void *b_QTableView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTableView>(p))); }
+const BaseRow QTableView_b[] = {
+    {"QPaintDevice", &b_QTableView_0},
+};
 Tables QTableView_tables()
 {
     Tables t;
     t.superName = "QAbstractItemView";
+    t.bases = QTableView_b;
+    t.numBases = 1;
     t.metaObject = &QTableView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3245,10 +3551,16 @@ const MethodRow QTableWidget_m[] = {
     {"cellChanged", &w_QTableWidget_73, &describe<void, int, int>, 2, false},
     {"currentCellChanged", &w_QTableWidget_74, &describe<void, int, int, int, int>, 4, false},
 };
+void *b_QTableWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTableWidget>(p))); }
+const BaseRow QTableWidget_b[] = {
+    {"QPaintDevice", &b_QTableWidget_0},
+};
 Tables QTableWidget_tables()
 {
     Tables t;
     t.superName = "QTableView";
+    t.bases = QTableWidget_b;
+    t.numBases = 1;
     t.metaObject = &QTableWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3345,10 +3657,16 @@ const MethodRow QTextBrowser_m[] = {
     {"highlighted", &w_QTextBrowser_29, &describe<void, const QUrl &>, 1, false},
     {"anchorClicked", &w_QTextBrowser_30, &describe<void, const QUrl &>, 1, false},
 };
+void *b_QTextBrowser_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTextBrowser>(p))); }
+const BaseRow QTextBrowser_b[] = {
+    {"QPaintDevice", &b_QTextBrowser_0},
+};
 Tables QTextBrowser_tables()
 {
     Tables t;
     t.superName = "QTextEdit";
+    t.bases = QTextBrowser_b;
+    t.numBases = 1;
     t.metaObject = &QTextBrowser::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3456,10 +3774,16 @@ const MethodRow QToolBar_m[] = {
     {"topLevelChanged", &w_QToolBar_33, &describe<void, bool>, 1, false},
     {"visibilityChanged", &w_QToolBar_34, &describe<void, bool>, 1, false},
 };
+void *b_QToolBar_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QToolBar>(p))); }
+const BaseRow QToolBar_b[] = {
+    {"QPaintDevice", &b_QToolBar_0},
+};
 Tables QToolBar_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QToolBar_b;
+    t.numBases = 1;
     t.metaObject = &QToolBar::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3546,10 +3870,16 @@ const MethodRow QToolBox_m[] = {
     {"setCurrentWidget", &w_QToolBox_22, &describe<void, QWidget *>, 1, false},
     {"currentChanged", &w_QToolBox_23, &describe<void, int>, 1, false},
 };
+void *b_QToolBox_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QToolBox>(p))); }
+const BaseRow QToolBox_b[] = {
+    {"QPaintDevice", &b_QToolBox_0},
+};
 Tables QToolBox_tables()
 {
     Tables t;
     t.superName = "QFrame";
+    t.bases = QToolBox_b;
+    t.numBases = 1;
     t.metaObject = &QToolBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3623,10 +3953,16 @@ const MethodRow QToolButton_m[] = {
 const EnumRow QToolButton_en[] = {
     {"ToolButtonPopupMode", nullptr, nullptr, false},
 };
+void *b_QToolButton_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QToolButton>(p))); }
+const BaseRow QToolButton_b[] = {
+    {"QPaintDevice", &b_QToolButton_0},
+};
 Tables QToolButton_tables()
 {
     Tables t;
     t.superName = "QAbstractButton";
+    t.bases = QToolButton_b;
+    t.numBases = 1;
     t.metaObject = &QToolButton::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -3841,10 +4177,16 @@ const MethodRow QTreeView_m[] = {
     {"collapseAll", &w_QTreeView_68, &describe<void>, 0, false},
     {"expandToDepth", &w_QTreeView_69, &describe<void, int>, 1, false},
 };
+void *b_QTreeView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTreeView>(p))); }
+const BaseRow QTreeView_b[] = {
+    {"QPaintDevice", &b_QTreeView_0},
+};
 Tables QTreeView_tables()
 {
     Tables t;
     t.superName = "QAbstractItemView";
+    t.bases = QTreeView_b;
+    t.numBases = 1;
     t.metaObject = &QTreeView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4249,10 +4591,16 @@ const MethodRow QTreeWidget_m[] = {
     {"currentItemChanged", &w_QTreeWidget_61, &describe<void, QTreeWidgetItem *, QTreeWidgetItem *>, 2, false},
     {"itemSelectionChanged", &w_QTreeWidget_62, &describe<void>, 0, false},
 };
+void *b_QTreeWidget_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QTreeWidget>(p))); }
+const BaseRow QTreeWidget_b[] = {
+    {"QPaintDevice", &b_QTreeWidget_0},
+};
 Tables QTreeWidget_tables()
 {
     Tables t;
     t.superName = "QTreeView";
+    t.bases = QTreeWidget_b;
+    t.numBases = 1;
     t.metaObject = &QTreeWidget::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -4280,6 +4628,11 @@ public:
 };
 } // namespace
 
+void wexelinit_qmainwindow()
+{
+    new WexelClass_QMainWindow;
+    new WexelPropertyDelegate_QMainWindow;
+}
 void wexelinit_qmdiarea()
 {
     new WexelClass_QMdiArea;

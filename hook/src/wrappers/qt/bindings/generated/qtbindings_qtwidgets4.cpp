@@ -49,10 +49,16 @@ const MethodRow QUndoView_m[] = {
     {"setStack", &w_QUndoView_9, &describe<void, QUndoStack *>, 1, false},
     {"setGroup", &w_QUndoView_10, &describe<void, QUndoGroup *>, 1, false},
 };
+void *b_QUndoView_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QUndoView>(p))); }
+const BaseRow QUndoView_b[] = {
+    {"QPaintDevice", &b_QUndoView_0},
+};
 Tables QUndoView_tables()
 {
     Tables t;
     t.superName = "QListView";
+    t.bases = QUndoView_b;
+    t.numBases = 1;
     t.metaObject = &QUndoView::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -291,10 +297,16 @@ const EnumRow QWizard_en[] = {
     {"WizardStyle", nullptr, nullptr, false},
     {"WizardOption", nullptr, nullptr, false},
 };
+void *b_QWizard_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QWizard>(p))); }
+const BaseRow QWizard_b[] = {
+    {"QPaintDevice", &b_QWizard_0},
+};
 Tables QWizard_tables()
 {
     Tables t;
     t.superName = "QDialog";
+    t.bases = QWizard_b;
+    t.numBases = 1;
     t.metaObject = &QWizard::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -375,10 +387,16 @@ const MethodRow QWizardPage_m[] = {
     {"nextId", &w_QWizardPage_19, &describe<int>, 0, false},
     {"completeChanged", &w_QWizardPage_20, &describe<void>, 0, false},
 };
+void *b_QWizardPage_0(void *p) { return holder(static_cast<QPaintDevice *>(self<QWizardPage>(p))); }
+const BaseRow QWizardPage_b[] = {
+    {"QPaintDevice", &b_QWizardPage_0},
+};
 Tables QWizardPage_tables()
 {
     Tables t;
     t.superName = "QWidget";
+    t.bases = QWizardPage_b;
+    t.numBases = 1;
     t.metaObject = &QWizardPage::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
