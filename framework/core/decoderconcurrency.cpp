@@ -11,7 +11,6 @@
 #include <QtCore/QThread>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Tavlo {
 
@@ -162,10 +161,7 @@ void DecoderConcurrency::warn(const QString &path, quint64 bytes) const
              left > 0 ? size(left) : QStringLiteral("none"), size(m_memory.usable()),
              held > 0 ? QStringLiteral("the %1 it holds and ").arg(size(held)) : QString(),
              size(margin()));
-    qCWarning(lcInstallerInstallLog).noquote() << text;
-    // Where errors go, unless the log line just showed there.
-    if (!LoggingHandler::instance().shownWhereErrorsGo(text))
-        std::fprintf(stderr, "Warning: %s\n", text.toLocal8Bit().constData());
+    LoggingHandler::instance().warnWhereErrorsGo(text);
 }
 
 } // namespace Tavlo

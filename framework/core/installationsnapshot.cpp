@@ -213,14 +213,29 @@ bool InstallationSnapshot::restore(const QStringList &last, Added added)
     }
 
     // Folders first, so that empty ones come back too, in their own mode.
+    // A link or a file that stands where a folder was goes first: nothing is
+    // put back through a link, which may point out of the installation.
     std::sort(directories.begin(), directories.end());
+    QStringList notFolders;
     for (const QString &relative : std::as_const(directories)) {
         const QString path = m_directory + QLatin1Char('/') + relative;
-        if (QFileInfo(path).isDir())
+        const QFileInfo current(path);
+        if (isDirectory(current))
             continue;
-        const QFileInfo saved(m_snapshot + QLatin1Char('/') + relative);
-        ok = QDir().mkpath(path) && QFile::setPermissions(path, saved.permissions()) && ok;
+        if (current.exists() || current.isSymLink())
+            removeEntry(path);
+        if (!QDir().mkpath(path) || !isDirectory(QFileInfo(path))) {
+            notFolders.append(relative + QLatin1Char('/'));
+            ok = false;
+            continue;
+        }
+        ok = QFile::setPermissions(path, QFileInfo(savedPath(relative)).permissions()) && ok;
     }
+    const auto belowNotFolder = [&notFolders](const QString &relative) {
+        return std::any_of(notFolders.cbegin(), notFolders.cend(),
+                           [&relative](const QString &folder) { return relative.startsWith(folder); });
+    };
+    files.erase(std::remove_if(files.begin(), files.end(), belowNotFolder), files.end());
     ok = putBack(files) && ok;
     // The last ones only when all else is back.
     ok = ok && putBack(lastFiles);

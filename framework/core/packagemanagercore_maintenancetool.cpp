@@ -424,8 +424,7 @@ void PackageManagerCorePrivate::deleteMaintenanceTool()
 
     if (VerboseWriter *writer = VerboseWriter::instance())
         writer->setFileName(QString());
-    QFile::remove(target.absoluteFilePath(
-        m_core->value(QStringLiteral("LogFileName"), QStringLiteral("InstallationLog.txt"))));
+    QFile::remove(target.absoluteFilePath(logFileName()));
 
     QFile::remove(QFileInfo(installerBinaryPath()).absoluteFilePath());
     QFile::remove(QFileInfo(installerBinaryPath()).absoluteDir().absoluteFilePath(

@@ -474,6 +474,11 @@ void PackageManagerCorePrivate::runOperationsSanityCheck()
     qCDebug(lcInstallerInstallLog) << "Operations sanity check succeeded.";
 }
 
+QString PackageManagerCorePrivate::logFileName() const
+{
+    return m_core->value(QStringLiteral("LogFileName"), QStringLiteral("InstallationLog.txt"));
+}
+
 // In the temporary folder, which the roll-back leaves alone and the user can
 // always write; a name of its own for each run, made without following a
 // link someone else put there.
@@ -481,8 +486,7 @@ QString PackageManagerCorePrivate::keptLogFileName()
 {
     if (!m_keptLogFileName.isEmpty() || m_readOnlyCommand)
         return m_keptLogFileName;
-    m_keptLogFileName = KeptLogs(m_core->value(QStringLiteral("LogFileName"),
-                                               QStringLiteral("InstallationLog.txt"))).create();
+    m_keptLogFileName = KeptLogs(logFileName()).create();
     return m_keptLogFileName;
 }
 
@@ -512,7 +516,7 @@ bool PackageManagerCorePrivate::flushKeptLog(const QString &kept)
     const bool written = writer->flush(&output);
     if (written)
         m_keptLogWritten = true;
-    KeptLogs(m_core->value(QStringLiteral("LogFileName"), QStringLiteral("InstallationLog.txt"))).prune();
+    KeptLogs(logFileName()).prune();
     return written;
 }
 
@@ -552,10 +556,8 @@ void PackageManagerCorePrivate::writeInstallationLog()
             return;
         }
     } else if (!isUninstaller()) {
-        const QString logFileName = m_core->value(QStringLiteral("LogFileName"),
-                                                  QStringLiteral("InstallationLog.txt"));
         writer->setFileName(QDir(m_core->value(QStringLiteral("TargetDir")))
-                                .absoluteFilePath(logFileName));
+                                .absoluteFilePath(logFileName()));
     }
 
     // Called from the core's destructor: nothing may escape from here.

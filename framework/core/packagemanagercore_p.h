@@ -302,6 +302,8 @@ public:
     void connectProgressCoordinator();
     void runOperationsSanityCheck();
     void writeInstallationLog();
+    // The installation log's file name, "LogFileName" or its default.
+    QString logFileName() const;
     QString keptLogFileName();
     QString writeKeptLog();
     bool flushKeptLog(const QString &kept);

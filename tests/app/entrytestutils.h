@@ -16,6 +16,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QScopedPointer>
 #include <QtCore/QObject>
+#include <QtCore/QXmlStreamReader>
 
 #include <csignal>
 #include <sys/types.h>
@@ -137,6 +138,38 @@ inline QStringList entriesBelow(const QString &root)
     }
     entries.sort();
     return entries;
+}
+
+// "name version" of each package the registry lists, "name pending" for a
+// pending one, sorted; "no registry" when it cannot be read.
+inline QStringList listedPackages(const QString &registry)
+{
+    QFile file(registry);
+    if (!file.open(QIODevice::ReadOnly))
+        return { QStringLiteral("no registry") };
+    QStringList listed;
+    QString name;
+    QString version;
+    bool pending = false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("Package")) {
+            name.clear();
+            version.clear();
+            pending = false;
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("Name")) {
+            name = reader.readElementText();
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("Version")) {
+            version = reader.readElementText();
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("Pending")) {
+            pending = reader.readElementText() == QLatin1String("true");
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("Package")) {
+            listed.append(name + QLatin1Char(' ') + (pending ? QStringLiteral("pending") : version));
+        }
+    }
+    listed.sort();
+    return listed;
 }
 
 // Reads from process until its output holds text; false when it ends first.

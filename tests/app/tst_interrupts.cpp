@@ -12,7 +12,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QXmlStreamReader>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -34,38 +33,6 @@ QString bigFile(int version, int index)
 {
     return QStringLiteral("big/%1-%2.bin").arg(version == 1 ? QLatin1Char('a') : QLatin1Char('b'))
         .arg(index, 2, 10, QLatin1Char('0'));
-}
-
-// "name version" of each package the registry lists; a pending entry is
-// listed as "name pending".
-QStringList listedPackages(const QString &registry)
-{
-    QFile file(registry);
-    if (!file.open(QIODevice::ReadOnly))
-        return { QStringLiteral("no registry") };
-    QStringList listed;
-    QString name;
-    QString version;
-    bool pending = false;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("Package")) {
-            name.clear();
-            version.clear();
-            pending = false;
-        } else if (reader.isStartElement() && reader.name() == QLatin1String("Name")) {
-            name = reader.readElementText();
-        } else if (reader.isStartElement() && reader.name() == QLatin1String("Version")) {
-            version = reader.readElementText();
-        } else if (reader.isStartElement() && reader.name() == QLatin1String("Pending")) {
-            pending = reader.readElementText() == QLatin1String("true");
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("Package")) {
-            listed.append(name + QLatin1Char(' ') + (pending ? QStringLiteral("pending") : version));
-        }
-    }
-    listed.sort();
-    return listed;
 }
 
 // The process below parent (at any depth) whose program has the name; 0

@@ -11,7 +11,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
-#include <QtCore/QXmlStreamReader>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -37,38 +36,6 @@ QString componentName(int index)
 QString folderOf(const QString &name)
 {
     return name.mid(4);
-}
-
-// "name version" of each package the registry lists, "name pending" for a
-// pending one, sorted.
-QStringList listedPackages(const QString &registry)
-{
-    QFile file(registry);
-    if (!file.open(QIODevice::ReadOnly))
-        return { QStringLiteral("no registry") };
-    QStringList listed;
-    QString name;
-    QString version;
-    bool pending = false;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("Package")) {
-            name.clear();
-            version.clear();
-            pending = false;
-        } else if (reader.isStartElement() && reader.name() == QLatin1String("Name")) {
-            name = reader.readElementText();
-        } else if (reader.isStartElement() && reader.name() == QLatin1String("Version")) {
-            version = reader.readElementText();
-        } else if (reader.isStartElement() && reader.name() == QLatin1String("Pending")) {
-            pending = reader.readElementText() == QLatin1String("true");
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("Package")) {
-            listed.append(name + QLatin1Char(' ') + (pending ? QStringLiteral("pending") : version));
-        }
-    }
-    listed.sort();
-    return listed;
 }
 
 } // namespace

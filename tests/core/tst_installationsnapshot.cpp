@@ -164,6 +164,32 @@ private Q_SLOTS:
         QCOMPARE(state(m_root), before);
     }
 
+    void folderReplacedByALink_data()
+    {
+        QTest::addColumn<bool>("removeAdded");
+        QTest::newRow("stopped run") << false;
+        QTest::newRow("killed run") << true;
+    }
+
+    // The run put a link to a folder outside where a folder of the
+    // installation was: the folder comes back, and nothing outside changes.
+    void folderReplacedByALink()
+    {
+        QFETCH(bool, removeAdded);
+        const QString outside = m_dir->filePath(QStringLiteral("outside"));
+        QVERIFY(writeFile(outside + QLatin1String("/tool"), "not the installation's\n"));
+        const QStringList before = state(m_root);
+        InstallationSnapshot snapshot(m_root);
+        QVERIFY(snapshot.take());
+        QVERIFY(QDir(m_root + QLatin1String("/bin")).removeRecursively());
+        QVERIFY(QFile::link(outside, m_root + QLatin1String("/bin")));
+
+        QVERIFY(snapshot.restore({ QStringLiteral("components.xml") },
+                                 removeAdded ? InstallationSnapshot::Added::Remove : InstallationSnapshot::Added::Keep));
+        QCOMPARE(state(outside), QStringList{ QStringLiteral("tool: not the installation's\n") });
+        QCOMPARE(state(m_root), before);
+    }
+
     void unfinishedFoldersAreNoSnapshot()
     {
         QVERIFY(QDir().mkpath(m_root + QLatin1String("/.installation-snapshot.partial/bin")));
