@@ -55,6 +55,46 @@ void removeEntry(const QString &path)
         QFile::remove(path);
 }
 
+// The mount points below directory (canonical), from the process's mount
+// table: what is mounted inside an installation is not the run's to remove.
+QStringList mountPointsBelow(const QString &directory)
+{
+    QStringList points;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return points;
+    const QString prefix = directory + QLatin1Char('/');
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        // Blanks, tabs, line feeds and backslashes are octal escapes there.
+        QByteArray point;
+        const QByteArray &raw = fields.at(4);
+        for (int i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) == '\\' && i + 3 < raw.size()) {
+                point.append(char(raw.mid(i + 1, 3).toInt(nullptr, 8)));
+                i += 3;
+            } else {
+                point.append(raw.at(i));
+            }
+        }
+        const QString path = QFile::decodeName(point);
+        if (path.startsWith(prefix))
+            points.append(path);
+    }
+    return points;
+}
+
+bool holdsOrLiesOnMount(const QString &path, const QStringList &mountPoints)
+{
+    for (const QString &point : mountPoints) {
+        if (point == path || point.startsWith(path + QLatin1Char('/')) || path.startsWith(point + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 // Entries of the installation that belong to no state of it: the snapshot's
 // folders, and the lock files of the runs (a lock put back would take the
 // running one's place).
@@ -264,12 +304,19 @@ bool InstallationSnapshot::removeAdded() const
         }
     }
     std::sort(added.begin(), added.end());
+    const QString canonical = QFileInfo(m_directory).canonicalFilePath();
+    const QStringList mountPoints = mountPointsBelow(canonical);
     QString removedFolder;
     bool ok = true;
     for (const QString &relative : std::as_const(added)) {
         if (!removedFolder.isEmpty() && relative.startsWith(removedFolder))
             continue;
         const QString path = directory.filePath(relative);
+        if (holdsOrLiesOnMount(canonical + QLatin1Char('/') + relative, mountPoints)) {
+            qCWarning(lcInstallerInstallLog).noquote()
+                << "Left" << QDir::toNativeSeparators(path) << "in place: another file system is mounted there.";
+            continue;
+        }
         removeEntry(path);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
             qCWarning(lcInstallerInstallLog).noquote()

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -187,6 +188,35 @@ private Q_SLOTS:
         QVERIFY(snapshot.restore({ QStringLiteral("components.xml") },
                                  removeAdded ? InstallationSnapshot::Added::Remove : InstallationSnapshot::Added::Keep));
         QCOMPARE(state(outside), QStringList{ QStringLiteral("tool: not the installation's\n") });
+        QCOMPARE(state(m_root), before);
+    }
+
+    // A folder the killed run added, with a file system mounted below it
+    // since: what the mount shows stays, the rest of what the run added goes.
+    void mountInsideWhatTheRunAdded()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a bind mount needs root");
+        const QString outside = m_dir->filePath(QStringLiteral("outside"));
+        QVERIFY(writeFile(outside + QLatin1String("/notes.txt"), "the user's\n"));
+        const QStringList before = state(m_root);
+        QVERIFY(takeAndDie(m_root));
+        QVERIFY(writeFile(m_root + QLatin1String("/new/file"), "added\n"));
+        const QString mountPoint = m_root + QLatin1String("/new/mnt");
+        QVERIFY(QDir().mkpath(mountPoint));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), { QStringLiteral("--bind"), outside, mountPoint });
+        if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("no bind mount here: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
+        const auto unmount = qScopeGuard([&mountPoint] { QProcess::execute(QStringLiteral("umount"), { mountPoint }); });
+
+        InstallationSnapshot snapshot(m_root);
+        QVERIFY(snapshot.adopt());
+        QVERIFY(snapshot.restore({ QStringLiteral("components.xml") }, InstallationSnapshot::Added::Remove));
+        QCOMPARE(state(outside), QStringList{ QStringLiteral("notes.txt: the user's\n") });
+        QVERIFY(!QFileInfo::exists(m_root + QLatin1String("/new/file")));
+        QProcess::execute(QStringLiteral("umount"), { mountPoint });
+        QVERIFY(QDir(m_root + QLatin1String("/new")).removeRecursively());
         QCOMPARE(state(m_root), before);
     }
 
