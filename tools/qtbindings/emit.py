@@ -65,6 +65,16 @@ def prologue(w, unit=True, lists=False):
     w.add('void *give(R &&r) { return result<R>(std::forward<R>(r)); }')
 
 
+# What a handle into its object's storage crosses as (ownership.py's
+# e.storage), around the call.
+STORAGE_RESULTS = {
+    'copy': 'copied(%s)',
+    'bindable': '%s.value()',
+    'opaque-base': 'static_cast<const void *>(%s.base())',
+    'opaque': 'static_cast<const void *>(%s)',
+}
+
+
 def thunk_body(e, call):
     """The statements of a thunk: its checks, its out-values' locals, the call."""
     # A check without a message leaves its own refusal (the position rule's).
@@ -75,19 +85,11 @@ def thunk_body(e, call):
         body.append('return %s;' % call)
     elif e.result == 'void':
         body += ['%s;' % call, 'return nullptr;']
-    elif getattr(e, 'storage', None) == 'copy':
-        body.append('return give(copied(%s));' % call)
-    elif getattr(e, 'storage', None) == 'bindable':
-        body.append('return give(%s.value());' % call)
     elif getattr(e, 'storage', None) == 'reverse':
         end = call.replace('->%s(' % e.name, '->%s(' % e.end_name)
         body.append('return give(copiedAt(%s, %s));' % (call, end))
-    elif getattr(e, 'storage', None) == 'opaque-base':
-        body.append('return give(static_cast<const void *>(%s.base()));' % call)
-    elif getattr(e, 'storage', None) == 'opaque':
-        body.append('return give(static_cast<const void *>(%s));' % call)
     else:
-        body.append('return give(%s);' % call)
+        body.append('return give(%s);' % (STORAGE_RESULTS.get(getattr(e, 'storage', None), '%s') % call))
     return ' '.join(body)
 
 

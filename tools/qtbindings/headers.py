@@ -142,13 +142,15 @@ def method_key(name, c):
                              ' const' if c.is_const_method() else '')
 
 
-def list_base(info, base, rules):
-    """A list template a class derives from is its base, by the list class's
-    name (QPolygon's "QList<QPoint>"); base_type holds it for the resolver."""
+def base_name(info, base, rules):
+    """The name a public base goes by: a list template's is the list class's
+    (QPolygon's "QList<QPoint>"), whose type base_type holds for the resolver."""
+    name = base.referenced.spelling
     t = base.type.get_canonical()
-    if info.base == 'QList' and t.get_num_template_arguments() == 1:
-        info.base = 'QList<%s>' % rules.qt_type_name(t.get_template_argument_type(0).get_canonical().spelling)
+    if name == 'QList' and t.get_num_template_arguments() == 1:
         info.base_type = t
+        return 'QList<%s>' % rules.qt_type_name(t.get_template_argument_type(0).get_canonical().spelling)
+    return name
 
 
 def collect(tu, inc, curated, rules):
@@ -188,13 +190,8 @@ def collect(tu, inc, curated, rules):
         info.qobject = name == 'QObject' or derives_qobject(cursor)
         for b in bases_of(cursor):
             if b.access_specifier == ci.AccessSpecifier.PUBLIC and b.referenced is not None:
-                first = info.base is None
-                saved = info.base
-                info.base = b.referenced.spelling
-                list_base(info, b, rules)
-                info.bases.append(info.base)
-                if not first:
-                    info.base = saved
+                info.bases.append(base_name(info, b, rules))
+        info.base = info.bases[0] if info.bases else None
         has_ctor = False
         ctors = []
         nested = []

@@ -42,6 +42,13 @@ bool isPrimitive(const Class *cls)
     return cls && cls->classId() >= Inspector::Short && cls->classId() <= Inspector::Int64;
 }
 
+// The class the inspector answered with, or null where it knows none (it
+// answers with the undefined class).
+const Class *definedClass(const Class *cls)
+{
+    return cls == Inspector::self()->type(Inspector::Undefined) ? nullptr : cls;
+}
+
 void invalidId(const char *text, int id)
 {
     hookLogLine(QLatin1String(text) + QString::number(id));
@@ -359,8 +366,8 @@ int Hook::objectCast(int id, int classId)
     }
     ObjectHandle &handle = d_func()->objects[id];
     handle.refusedCast.clear();
-    const Class *target = Inspector::self()->type(classId);
-    if (!target || target == Inspector::self()->type(Inspector::Undefined)) {
+    const Class *target = definedClass(Inspector::self()->type(classId));
+    if (!target) {
         handle.refusedCast = QStringLiteral("there is no class with id %1 to cast object %2 to")
                                  .arg(classId)
                                  .arg(id);
@@ -450,8 +457,7 @@ SharedPtr<Object> Hook::createPrimitive(const QString &typeName, const QVariant 
         // The runner's line stays the log's; the reason is its last error.
         hookLogLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
                     + QStringLiteral("is not a primitive type"));
-        const Class *cls = typeName.isEmpty() ? nullptr : inspector->type(typeName);
-        const bool isClass = cls && cls != inspector->type(Inspector::Undefined);
+        const bool isClass = !typeName.isEmpty() && definedClass(inspector->type(typeName));
         inspector->setError(prefix
                             + (typeName.isEmpty() ? QStringLiteral("no type is named")
                                    : isClass ? QStringLiteral("%1 is a class, no primitive type; construct it").arg(typeName)
@@ -480,8 +486,8 @@ SharedPtr<Object> Hook::createNull(const QString &className)
 {
     // A null object without a class could not travel.
     Inspector *inspector = Inspector::self();
-    const Class *cls = className.isEmpty() ? nullptr : inspector->type(className);
-    if (!cls || cls == inspector->type(Inspector::Undefined)) {
+    const Class *cls = className.isEmpty() ? nullptr : definedClass(inspector->type(className));
+    if (!cls) {
         refuseCall(className.isEmpty() ? QStringLiteral("Hook::createNull: no class is named")
                                        : QStringLiteral("Hook::createNull: there is no class %1").arg(className));
         return SharedPtr<Object>();

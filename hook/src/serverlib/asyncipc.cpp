@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <limits>
 #include <new>
 #include <map>
 #include <memory>
@@ -435,9 +436,11 @@ QString writtenWhole(const ArgumentList &arguments, QByteArray *body)
         QDataStream stream(body, QIODevice::WriteOnly);
         stream.setVersion(StreamVersion);
         writeArguments(stream, arguments);
-        if (stream.status() == QDataStream::Ok)
+        // The stream takes raw data of at most an int's size at once.
+        if (stream.status() == QDataStream::Ok && body->size() <= std::numeric_limits<int>::max())
             return QString();
-        // A value without a stream form, or bytes past what an array holds.
+        // A value without a stream form, or bytes past what an array or the
+        // stream holds.
         why = body->size() >= MaxWholeReply ? QStringLiteral("the result is too large to send")
                                             : QStringLiteral("the result has a value that cannot be sent");
     } catch (const std::bad_alloc &) {

@@ -740,10 +740,14 @@ bool BindingClass::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
 
 namespace {
 // The row of the base that is target or derives from it, and its class.
+// Asked for every argument an overload is tried with: the rows' classes are
+// looked up once.
 const BaseRow *baseRowFor(const Tables &tables, const Class *target, const Class **cls)
 {
+    static QHash<const char *, const Class *> classes;
     for (int i = 0; target && i < tables.numBases; ++i) {
-        const Class *base = knownClass(QString::fromLatin1(tables.bases[i].name));
+        const char *name = tables.bases[i].name;
+        const Class *base = foundOnce(classes, name, [name] { return knownClass(QString::fromLatin1(name)); });
         if (base && (base == target || base->isSubClassOf(target))) {
             *cls = base;
             return &tables.bases[i];
