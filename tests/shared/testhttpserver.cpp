@@ -146,7 +146,12 @@ void TestHttpServerPrivate::process(QTcpSocket *socket, QByteArray *buffer, bool
             }
         }
 
+        // A handler that lets events through can see the client go: its
+        // socket, and the buffer that lives with it, are deleted then.
+        const QPointer<QTcpSocket> guard(socket);
         const TestHttpServer::Response response = respond(request);
+        if (!guard)
+            return;
         if (request.method == "CONNECT" && response.status == 200) {
             socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
             tunnel(socket, request.target, *buffer);
